@@ -1,0 +1,48 @@
+// The plug-in's only exports: V2Link and V2Unlink.
+#include "engine/host_functions.h"
+#include "transitions/pending.h"
+#include "transitions/scanline.h"
+
+#define TAVRELLE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Registration order: "zoomfade", "blurfade", "scanline", "3duniversal".
+constexpr int kProviderCount = 4;
+iTVPTransHandlerProvider* providers[kProviderCount] = {};
+
+iTVPTransHandlerProvider* makeProvider(int index) {
+    using namespace tavrelle;
+    switch (index) {
+    case 0:
+        return new tTVPPendingTransHandlerProvider(u"zoomfade");
+    case 1:
+        return new tTVPPendingTransHandlerProvider(u"blurfade");
+    case 2:
+        return new tTVPScanLineTransHandlerProvider();
+    default:
+        return new tTVPPendingTransHandlerProvider(u"3duniversal");
+    }
+}
+
+} // namespace
+
+TAVRELLE_EXPORT tjs_error TVP_STDCALL V2Link(iTVPFunctionExporter* directory) {
+    tavrelle::setFunctionDirectory(directory);
+    for (int i = 0; i < kProviderCount; ++i) {
+        providers[i] = makeProvider(i);
+        tavrelle::addTransHandlerProvider(providers[i]);
+    }
+    return TVP_S_OK;
+}
+
+TAVRELLE_EXPORT tjs_error TVP_STDCALL V2Unlink() {
+    for (int i = 0; i < kProviderCount; ++i) {
+        if (!providers[i])
+            continue;
+        tavrelle::removeTransHandlerProvider(providers[i]);
+        providers[i]->releaseReference();
+        providers[i] = nullptr;
+    }
+    return TVP_S_OK;
+}

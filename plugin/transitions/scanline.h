@@ -1,0 +1,37 @@
+// "scanline": even rows of the first image slide right, odd rows left,
+// uncovering the second image.
+#pragma once
+
+#include "../handler_base.h"
+#include "../provider_base.h"
+
+namespace tavrelle {
+
+class tTVPScanLineTransHandler final : public tTVPTransHandlerBase {
+public:
+    tTVPScanLineTransHandler(tjs_uint64 duration, tjs_int width, tjs_int height)
+        : tTVPTransHandlerBase(duration, width, height) {}
+
+    tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
+    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) override;
+
+private:
+    tjs_int split_ = 0; ///< sliding distance in pixels: width * phase / 255
+};
+
+class tTVPScanLineTransHandlerProvider final : public tTVPTransHandlerProviderBase {
+public:
+    tTVPScanLineTransHandlerProvider() : tTVPTransHandlerProviderBase(u"scanline") {}
+
+protected:
+    iTVPBaseTransHandler* makeHandler(iTVPSimpleOptionProvider* options,
+                                      iTVPSimpleImageProvider* imageLoader, ScopedVariant& value,
+                                      const HandlerBasics& basics) override;
+};
+
+/// Writes columns [x, x + count) of source row `row` of the scanline frame
+/// with split `split` and image width `width` to `out`.
+void scanLineRow(const uint32_t* first, const uint32_t* second, uint32_t* out, tjs_int row,
+                 tjs_int x, tjs_int count, tjs_int width, tjs_int split);
+
+} // namespace tavrelle

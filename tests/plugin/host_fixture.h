@@ -1,0 +1,42 @@
+// Shared helpers for tests that drive Tavrelle.so through the stand-in engine.
+#pragma once
+
+#include "engine.h"
+#include "host_image.h"
+#include "options.h"
+#include "picture.h"
+#include "transition_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrelle_test {
+
+using namespace tavrelle_host;
+
+/// Pixels with random channels; alpha random too unless `opaque`.
+Picture randomPicture(int width, int height, uint32_t seed, bool opaque = false);
+
+/// A picture of one colour.
+Picture solidPicture(int width, int height, uint32_t color);
+
+/// A linked plug-in for each test.
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    /// Creates a handler of `transition` for two images of `width` x `height`;
+    /// fails the test when creation fails.
+    std::unique_ptr<TransitionRun> start(const std::string& transition, OptionSet& options,
+                                         int width, int height,
+                                         iTVPSimpleImageProvider* loader = nullptr);
+
+    std::unique_ptr<Session> session_;
+};
+
+/// Runs one frame at `tick` into a fresh destination and returns it.
+Picture renderFrame(TransitionRun& run, tjs_uint64 tick, HostImage& first, HostImage& second,
+                    int bandHeight = 0);
+
+} // namespace tavrelle_test

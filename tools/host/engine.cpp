@@ -1,0 +1,199 @@
+#include "engine.h"
+
+#include "variant.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace tavrelle_host {
+namespace {
+
+Engine* activeEngine = nullptr;
+int liveVariants = 0;
+
+void TVP_STDCALL addProvider(iTVPTransHandlerProvider* provider) {
+    if (activeEngine)
+        activeEngine->add(provider);
+}
+
+void TVP_STDCALL removeProvider(iTVPTransHandlerProvider* provider) {
+    if (activeEngine)
+        activeEngine->remove(provider);
+}
+
+void TVP_STDCALL variantConstruct(tTJSVariant* self) {
+    VariantData& data = variantData(self);
+    data = VariantData{kVoid, 0, 0.0, nullptr};
+    ++liveVariants;
+}
+
+void TVP_STDCALL variantDestruct(tTJSVariant* self) {
+    variantData(self).type = kVoid;
+    --liveVariants;
+}
+
+tTJSVariantType TVP_STDCALL variantType(tTJSVariant* self) {
+    return variantData(self).type;
+}
+
+tTVInteger TVP_STDCALL variantToInteger(const tTJSVariant* self) {
+    const VariantData& data = variantData(self);
+    switch (data.type) {
+    case kInteger:
+        return data.integer;
+    case kReal:
+        return static_cast<tTVInteger>(data.real);
+    case kString:
+        return data.text ? textToInteger(*data.text) : 0;
+    default:
+        return 0;
+    }
+}
+
+tjs_int TVP_STDCALL variantToInt(const tTJSVariant* self) {
+    return static_cast<tjs_int>(variantToInteger(self));
+}
+
+void TVP_STDCALL throwUnbound(const char* signature) {
+    throw UnboundFunctionError(signature ? signature : "");
+}
+
+} // namespace
+
+int liveVariantCount() {
+    return liveVariants;
+}
+
+FunctionDirectory::FunctionDirectory() {
+    functions_[tvp_signature::addProvider] = reinterpret_cast<void*>(&addProvider);
+    functions_[tvp_signature::removeProvider] = reinterpret_cast<void*>(&removeProvider);
+    functions_[tvp_signature::variantConstruct] = reinterpret_cast<void*>(&variantConstruct);
+    functions_[tvp_signature::variantDestruct] = reinterpret_cast<void*>(&variantDestruct);
+    functions_[tvp_signature::variantType] = reinterpret_cast<void*>(&variantType);
+    functions_[tvp_signature::variantToInteger] = reinterpret_cast<void*>(&variantToInteger);
+    functions_[tvp_signature::variantToInt] = reinterpret_cast<void*>(&variantToInt);
+    functions_[tvp_signature::throwUnbound] = reinterpret_cast<void*>(&throwUnbound);
+}
+
+void FunctionDirectory::remove(const std::string& signature) {
+    functions_.erase(signature);
+}
+
+bool TVP_STDCALL FunctionDirectory::findByWideSignature(const tjs_char**, void**, tjs_uint) {
+    return false;
+}
+
+bool TVP_STDCALL FunctionDirectory::findByNarrowSignature(const char** names, void** functions,
+                                                          tjs_uint count) {
+    bool all = true;
+    for (tjs_uint i = 0; i < count; ++i) {
+        lookups_.push_back(names[i]);
+        const auto found = functions_.find(names[i]);
+        if (found == functions_.end()) {
+            all = false;
+            continue;
+        }
+        functions[i] = found->second;
+    }
+    return all;
+}
+
+PluginLibrary::PluginLibrary(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "tavrelle-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error_ = "cannot make a folder for the plug-in copy";
+        return;
+    }
+    copyDirectory_ = pattern;
+    const fs::path copy = fs::path(copyDirectory_) / fs::path(path).filename();
+    if (!fs::copy_file(path, copy, ec)) {
+        error_ = "cannot read the plug-in " + path + ": " + ec.message();
+        return;
+    }
+    handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        error_ = dlerror();
+        return;
+    }
+    link_ = reinterpret_cast<LinkFunction>(dlsym(handle_, "V2Link"));
+    unlink_ = reinterpret_cast<UnlinkFunction>(dlsym(handle_, "V2Unlink"));
+    if (!link_ || !unlink_) {
+        error_ = "the plug-in exports no V2Link/V2Unlink";
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+PluginLibrary::~PluginLibrary() {
+    if (handle_)
+        dlclose(handle_);
+    if (!copyDirectory_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(copyDirectory_, ec);
+    }
+}
+
+tjs_error PluginLibrary::link(iTVPFunctionExporter* directory) {
+    return link_(directory);
+}
+
+tjs_error PluginLibrary::unlink() {
+    return unlink_();
+}
+
+Engine::Engine() {
+    activeEngine = this;
+}
+
+Engine::~Engine() {
+    for (iTVPTransHandlerProvider* provider : providers_)
+        provider->releaseReference();
+    if (activeEngine == this)
+        activeEngine = nullptr;
+}
+
+Engine* Engine::active() {
+    return activeEngine;
+}
+
+void Engine::add(iTVPTransHandlerProvider* provider) {
+    provider->addReference();
+    providers_.push_back(provider);
+    added_.push_back(providerName(provider));
+}
+
+void Engine::remove(iTVPTransHandlerProvider* provider) {
+    const auto found = std::find(providers_.begin(), providers_.end(), provider);
+    if (found == providers_.end())
+        return;
+    removed_.push_back(providerName(provider));
+    providers_.erase(found);
+    provider->releaseReference();
+}
+
+iTVPTransHandlerProvider* Engine::provider(const std::string& name) const {
+    for (iTVPTransHandlerProvider* provider : providers_)
+        if (providerName(provider) == name)
+            return provider;
+    return nullptr;
+}
+
+std::vector<std::string> Engine::transitionNames() const {
+    std::vector<std::string> names;
+    for (iTVPTransHandlerProvider* provider : providers_)
+        names.push_back(providerName(provider));
+    return names;
+}
+
+std::string providerName(iTVPTransHandlerProvider* provider) {
+    const tjs_char* name = nullptr;
+    provider->transitionName(&name);
+    return name ? toUtf8(name) : std::string();
+}
+
+} // namespace tavrelle_host

@@ -1,0 +1,86 @@
+#include "transition_run.h"
+
+#include <algorithm>
+
+namespace tavrelle_host {
+
+Session::Session(const std::string& pluginPath, bool link) : plugin_(pluginPath) {
+    if (plugin_.loaded() && link && this->link() != 0)
+        error_ = "V2Link failed";
+}
+
+Session::~Session() {
+    if (!linked_)
+        return;
+    try {
+        unlink();
+    } catch (const UnboundFunctionError&) {
+        // A test took a function away from the directory; nothing to undo.
+    }
+}
+
+tjs_error Session::link() {
+    linked_ = true;
+    return plugin_.link(&engine_.directory());
+}
+
+tjs_error Session::unlink() {
+    linked_ = false;
+    return plugin_.unlink();
+}
+
+Creation createHandler(iTVPTransHandlerProvider* provider, OptionSet* options,
+                       iTVPSimpleImageProvider* loader, tjs_uint firstWidth, tjs_uint firstHeight,
+                       tjs_uint secondWidth, tjs_uint secondHeight) {
+    Creation creation;
+    creation.result = provider->createHandler(options, loader, 0, firstWidth, firstHeight,
+                                              secondWidth, secondHeight, &creation.firstKind,
+                                              &creation.secondKind, &creation.handler);
+    return creation;
+}
+
+TransitionRun::TransitionRun(iTVPBaseTransHandler* handler)
+    : handler_(static_cast<iTVPDivisibleTransHandler*>(handler)) {}
+
+TransitionRun::~TransitionRun() {
+    if (handler_)
+        handler_->releaseReference();
+}
+
+tjs_error TransitionRun::frame(tjs_uint64 tick, HostImage& first, HostImage& second,
+                               HostImage& destination, int bandHeight) {
+    handler_->startUpdate(tick);
+    const int height = first.height();
+    const int band = bandHeight > 0 ? bandHeight : std::max(height, 1);
+    for (int top = 0; top < height; top += band)
+        region(first, second, destination, 0, top, first.width(), std::min(band, height - top), 0,
+               top);
+    return handler_->endUpdate();
+}
+
+void TransitionRun::region(HostImage& first, HostImage& second, HostImage& destination, int x,
+                           int y, int width, int height, int destinationX, int destinationY) {
+    tTVPDivisibleData data;
+    data.x = x;
+    data.y = y;
+    data.width = width;
+    data.height = height;
+    data.destination = &destination;
+    data.destinationX = destinationX;
+    data.destinationY = destinationY;
+    data.first = &first;
+    data.firstX = x;
+    data.firstY = y;
+    data.second = &second;
+    data.secondX = x;
+    data.secondY = y;
+    handler_->processRegion(&data);
+}
+
+iTVPScanLineProvider* TransitionRun::finalImage(HostImage& first, HostImage& second) {
+    iTVPScanLineProvider* output = nullptr;
+    handler_->finalImage(&output, &first, &second);
+    return output;
+}
+
+} // namespace tavrelle_host

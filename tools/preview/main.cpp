@@ -1,0 +1,154 @@
+// tavrelle-preview: runs one transition of the plug-in through the stand-in
+// engine and writes a PNG per tick, so that an author can tune its options.
+#include "../host/image_loader.h"
+#include "../host/picture.h"
+#include "../host/transition_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tavrelle_host;
+
+const char* const kUsage =
+    "usage: tavrelle-preview [--plugin PATH] --transition NAME --first A.png --second B.png\n"
+    "         [--option KEY=VALUE]... [--images DIR] [--band-height N] --ticks T1,T2,...\n"
+    "         --out DIR";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tavrelle-preview: %s\n", message.c_str());
+    return 1;
+}
+
+std::string besideExecutable(const std::string& file) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return file;
+    return (self.parent_path() / file).string();
+}
+
+bool parseUnsigned(const std::string& text, unsigned long long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 19)
+        return false;
+    value = std::stoull(text);
+    return true;
+}
+
+bool parseTicks(const std::string& text, std::vector<tjs_uint64>& ticks) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = text.find(',', start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        unsigned long long tick;
+        if (!parseUnsigned(item, tick))
+            return false;
+        ticks.push_back(tick);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return !ticks.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string pluginPath = besideExecutable("Tavrelle.so");
+    std::string transition, firstPath, secondPath, imagesDir = ".", outDir;
+    unsigned long long bandHeight = 0;
+    std::vector<tjs_uint64> ticks;
+    OptionSet options;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            std::puts(kUsage);
+            return 0;
+        }
+        if (i + 1 >= argc)
+            return fail("missing value after " + flag + "\n" + kUsage);
+        const std::string value = argv[++i];
+        if (flag == "--plugin")
+            pluginPath = value;
+        else if (flag == "--transition")
+            transition = value;
+        else if (flag == "--first")
+            firstPath = value;
+        else if (flag == "--second")
+            secondPath = value;
+        else if (flag == "--images")
+            imagesDir = value;
+        else if (flag == "--out")
+            outDir = value;
+        else if (flag == "--option") {
+            if (!options.setFromArgument(value))
+                return fail("option '" + value + "' is not KEY=VALUE");
+        } else if (flag == "--band-height") {
+            if (!parseUnsigned(value, bandHeight) || bandHeight > 1000000)
+                return fail("band height '" + value + "' is not a number of rows");
+        } else if (flag == "--ticks") {
+            if (!parseTicks(value, ticks))
+                return fail("ticks '" + value + "' are not comma-separated whole numbers");
+        } else
+            return fail("unknown argument " + flag + "\n" + kUsage);
+    }
+    if (transition.empty() || firstPath.empty() || secondPath.empty() || outDir.empty() ||
+        ticks.empty())
+        return fail(
+            std::string("--transition, --first, --second, --ticks and --out are required\n") +
+            kUsage);
+
+    Picture firstPicture, secondPicture;
+    std::string error;
+    if (!readPng(firstPath, firstPicture, error))
+        return fail("cannot read " + firstPath + ": " + error);
+    if (!readPng(secondPath, secondPicture, error))
+        return fail("cannot read " + secondPath + ": " + error);
+
+    Session session(pluginPath);
+    if (!session.ok())
+        return fail("cannot load the plug-in " + pluginPath + ": " + session.error());
+    iTVPTransHandlerProvider* provider = session.engine().provider(transition);
+    if (!provider)
+        return fail("the plug-in offers no transition '" + transition + "'");
+
+    FolderImageLoader loader(imagesDir);
+    Creation creation;
+    try {
+        creation = createHandler(provider, &options, &loader, firstPicture.width,
+                                 firstPicture.height, secondPicture.width, secondPicture.height);
+    } catch (const std::exception& e) {
+        return fail("the transition '" + transition + "' failed to start: " + e.what());
+    }
+    if (creation.result != 0 || !creation.handler)
+        return fail("the transition '" + transition +
+                    "' failed to start (check that the images are the same size and the "
+                    "options, \"time\" among them)");
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    HostImage first(firstPicture), second(secondPicture);
+    HostImage destination(firstPicture.width, firstPicture.height);
+    TransitionRun run(creation.handler);
+    for (size_t k = 0; k < ticks.size(); ++k) {
+        const tjs_error state =
+            run.frame(ticks[k], first, second, destination, static_cast<int>(bandHeight));
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%03zu.png", k);
+        const std::string path = (std::filesystem::path(outDir) / name).string();
+        if (!writePng(path, destination.picture(), error))
+            return fail("cannot write " + path + ": " + error);
+        std::printf("%s  tick %llu%s\n", path.c_str(), static_cast<unsigned long long>(ticks[k]),
+                    state == TVP_S_FALSE ? "  (transition over)" : "");
+    }
+    return 0;
+}
