@@ -1,5 +1,6 @@
 // Plug-in frame costs beside a memcpy of one frame, in the same run.
 // Run: build/bin/plugin_bench
+#include "kernels/box_blur.h"
 #include "kernels/crossfade.h"
 #include "transition_run.h"
 
@@ -76,6 +77,115 @@ void BM_ScanLineFrame(benchmark::State& state) {
     setBytes(state, w, h);
 }
 
+/// A transition's frame through the real plug-in at a steady phase.
+void transitionFrame(benchmark::State& state, const char* name,
+                     std::initializer_list<std::pair<const char*, int>> settings) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Session session(TAVRELLE_PLUGIN_PATH);
+    OptionSet options;
+    options.setInteger("time", 1000);
+    for (const auto& [key, value] : settings)
+        options.setInteger(key, value);
+    Creation creation =
+        createHandler(session.engine().provider(name), &options, nullptr, w, h, w, h);
+    if (creation.result != 0) {
+        state.SkipWithError("createHandler failed");
+        return;
+    }
+    TransitionRun run(creation.handler);
+    HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
+    run.frame(0, first, second, destination);
+    run.frame(400, first, second, destination);
+    for (auto _ : state) {
+        run.frame(400, first, second, destination);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+
+/// A steady "blurfade" frame: both blurred images cached, one cross-fade.
+void BM_BlurFadeSteadyFrame(benchmark::State& state) {
+    transitionFrame(state, "blurfade", {{"blur1", 8}, {"blur2", 8}});
+}
+
+/// A "zoomfade" frame at a mid phase with the default zooms.
+void BM_ZoomFadeFrame(benchmark::State& state) {
+    transitionFrame(state, "zoomfade", {});
+}
+
+class PictureRows final : public tavrelle::RowSource {
+public:
+    explicit PictureRows(const Picture& picture) : picture_(picture) {}
+    const uint32_t* row(int y) override {
+        return picture_.pixels.data() + static_cast<size_t>(y) * picture_.width;
+    }
+
+private:
+    const Picture& picture_;
+};
+
+/// Blurring one image at radius range(2) in both directions.
+void BM_BoxBlurImage(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int radius = static_cast<int>(state.range(2));
+    const Picture a = noise(w, h, 1);
+    PictureRows rows(a);
+    std::vector<uint32_t> out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
+    std::vector<double> factors(w + 1);
+    for (auto _ : state) {
+        tavrelle::boxBlur(rows, w, h, radius, radius, out.data(), sums.data(), factors.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+
+/// The plain running-sum blur with exact division, for comparison.
+void BM_BoxBlurImageReference(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int radius = static_cast<int>(state.range(2));
+    const Picture a = noise(w, h, 1);
+    PictureRows rows(a);
+    std::vector<uint32_t> out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
+    for (auto _ : state) {
+        tavrelle::boxBlurReference(rows, w, h, radius, radius, out.data(), sums.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+
+/// A "blurfade" frame whose radii changed for both images: two blurs and
+/// the cross-fade, as processRegion does them.
+void BM_BlurFadeReblurFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int radius = static_cast<int>(state.range(2));
+    const Picture a = noise(w, h, 1), b = noise(w, h, 2);
+    PictureRows rowsA(a), rowsB(b);
+    std::vector<uint32_t> blurred1(a.pixels.size()), blurred2(a.pixels.size()),
+        out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
+    std::vector<double> factors(w + 1);
+    for (auto _ : state) {
+        tavrelle::boxBlur(rowsA, w, h, radius, radius, blurred1.data(), sums.data(),
+                          factors.data());
+        tavrelle::boxBlur(rowsB, w, h, radius, radius, blurred2.data(), sums.data(),
+                          factors.data());
+        for (int y = 0; y < h; ++y) {
+            const size_t offset = static_cast<size_t>(y) * w;
+            tavrelle::crossFadeRow(blurred1.data() + offset, blurred2.data() + offset,
+                                   out.data() + offset, w, 100);
+        }
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+
+void blurSizes(benchmark::internal::Benchmark* b) {
+    for (int radius : {1, 4, 16, 64}) {
+        b->Args({1024, 768, radius});
+        b->Args({1920, 1080, radius});
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+
 void frameSizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 }
@@ -83,5 +193,10 @@ void frameSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MemcpyFrame)->Apply(frameSizes);
 BENCHMARK(BM_ScanLineFrame)->Apply(frameSizes);
 BENCHMARK(BM_CrossFadeFrame)->Apply(frameSizes);
+BENCHMARK(BM_BlurFadeSteadyFrame)->Apply(frameSizes);
+BENCHMARK(BM_ZoomFadeFrame)->Apply(frameSizes);
+BENCHMARK(BM_BoxBlurImage)->Apply(blurSizes);
+BENCHMARK(BM_BlurFadeReblurFrame)->Apply(blurSizes);
+BENCHMARK(BM_BoxBlurImageReference)->Args({1920, 1080, 16})->Unit(benchmark::kMicrosecond);
 
 } // namespace

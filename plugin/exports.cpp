@@ -1,7 +1,9 @@
 // The plug-in's only exports: V2Link and V2Unlink.
 #include "engine/host_functions.h"
+#include "transitions/blurfade.h"
 #include "transitions/pending.h"
 #include "transitions/scanline.h"
+#include "transitions/zoomfade.h"
 
 #define TAVRELLE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -15,9 +17,9 @@ iTVPTransHandlerProvider* makeProvider(int index) {
     using namespace tavrelle;
     switch (index) {
     case 0:
-        return new tTVPPendingTransHandlerProvider(u"zoomfade");
+        return new tTVPZoomFadeTransHandlerProvider();
     case 1:
-        return new tTVPPendingTransHandlerProvider(u"blurfade");
+        return new tTVPBlurFadeTransHandlerProvider();
     case 2:
         return new tTVPScanLineTransHandlerProvider();
     default:

@@ -31,7 +31,12 @@ inline uint32_t crossFadePixel(uint32_t a, uint32_t b, int p) {
 /// out[i] = crossFadePixel(a[i], b[i], p) for i < count: the plain version.
 void crossFadeRowReference(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 
-/// The same bytes as crossFadeRowReference, computed faster.
+/// The same bytes as crossFadeRowReference, computed faster: the widest
+/// vector code this processor runs, chosen once.
 void crossFadeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
+
+/// The two vector versions behind crossFadeRow (the wide one needs AVX2).
+void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
+void crossFadeRowWide(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 
 } // namespace tavrelle

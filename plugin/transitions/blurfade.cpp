@@ -1,0 +1,123 @@
+#include "blurfade.h"
+
+#include "../buffer.h"
+#include "../kernels/box_blur.h"
+#include "../kernels/crossfade.h"
+
+#include <algorithm>
+
+namespace tavrelle {
+namespace {
+
+/// Rows of an engine image, as the blur asks for them.
+class ImageRows final : public RowSource {
+public:
+    explicit ImageRows(iTVPScanLineProvider* image) : image_(image) {}
+    const uint32_t* row(int y) override { return readableRow(image_, y); }
+
+private:
+    iTVPScanLineProvider* image_;
+};
+
+} // namespace
+
+tTVPBlurFadeTransHandler::tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int width,
+                                                   tjs_int height, const BlurOptions& blur)
+    : tTVPTransHandlerBase(duration, width, height), blur_(blur) {
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    blurred1_ = allocateBuffer<uint32_t>(pixels);
+    blurred2_ = allocateBuffer<uint32_t>(pixels);
+    columnSums_ = allocateBuffer<uint32_t>(static_cast<int64_t>(width) * kColumnSumValues);
+    columnFactors_ = allocateBuffer<double>(static_cast<int64_t>(width) + 1);
+}
+
+tjs_int tTVPBlurFadeTransHandler::radiusAt(tjs_int blur, tjs_uint64 ticks) const {
+    // blur * ticks / duration with 0 <= blur and ticks <= duration, so
+    // 0..blur; the product is taken in 128 bits so that no duration
+    // overflows it. Only called with a duration above 0.
+    const unsigned __int128 product = static_cast<unsigned __int128>(blur) * ticks;
+    return static_cast<tjs_int>(static_cast<tjs_uint64>(product / duration_));
+}
+
+tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {
+    advanceClock(tick);
+    previous1x_ = radius1x_;
+    previous1y_ = radius1y_;
+    previous2x_ = radius2x_;
+    previous2y_ = radius2y_;
+    if (duration_ == 0) {
+        // Over at once: the first image fully blurred, the second sharp.
+        radius1x_ = blur_.blur1x;
+        radius1y_ = blur_.blur1y;
+        radius2x_ = 0;
+        radius2y_ = 0;
+    } else {
+        const tjs_uint64 remaining = duration_ - elapsed_;
+        radius1x_ = radiusAt(blur_.blur1x, elapsed_);
+        radius1y_ = radiusAt(blur_.blur1y, elapsed_);
+        radius2x_ = radiusAt(blur_.blur2x, remaining);
+        radius2y_ = radiusAt(blur_.blur2y, remaining);
+    }
+    if (radius1x_ != previous1x_ || radius1y_ != previous1y_)
+        stale1_ = true;
+    if (radius2x_ != previous2x_ || radius2y_ != previous2y_)
+        stale2_ = true;
+    return TVP_S_TRUE;
+}
+
+tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::processRegion(tTVPDivisibleData* region) {
+    if (stale1_) {
+        ImageRows rows(region->first);
+        boxBlur(rows, width_, height_, radius1x_, radius1y_, blurred1_.get(), columnSums_.get(),
+                columnFactors_.get());
+        stale1_ = false;
+    }
+    if (stale2_) {
+        ImageRows rows(region->second);
+        boxBlur(rows, width_, height_, radius2x_, radius2y_, blurred2_.get(), columnSums_.get(),
+                columnFactors_.get());
+        stale2_ = false;
+    }
+    if (region->width <= 0 || region->height <= 0)
+        return TVP_S_OK;
+    const tjs_int pitch = rowPitch(region->destination);
+    auto* target =
+        reinterpret_cast<uint8_t*>(writableRow(region->destination, region->destinationY));
+    for (tjs_int i = 0; i < region->height; ++i) {
+        const size_t offset = static_cast<size_t>(region->y + i) * width_ + region->x;
+        crossFadeRow(blurred1_.get() + offset, blurred2_.get() + offset,
+                     reinterpret_cast<uint32_t*>(target) + region->destinationX, region->width,
+                     phase_);
+        target += pitch;
+    }
+    return TVP_S_OK;
+}
+
+iTVPBaseTransHandler*
+tTVPBlurFadeTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* options,
+                                              iTVPSimpleImageProvider*, ScopedVariant& value,
+                                              const HandlerBasics& basics) {
+    BlurOptions blur;
+    tjs_int both = 0;
+    if (readNumberOption(options, u"blur1", value))
+        both = value.toInt(), blur.blur1x = both, blur.blur1y = both;
+    if (readNumberOption(options, u"blur2", value))
+        both = value.toInt(), blur.blur2x = both, blur.blur2y = both;
+    readIntOption(options, u"blur1x", value, blur.blur1x);
+    readIntOption(options, u"blur1y", value, blur.blur1y);
+    readIntOption(options, u"blur2x", value, blur.blur2x);
+    readIntOption(options, u"blur2y", value, blur.blur2y);
+    // A negative radius means no blur.
+    for (tjs_int* radius : {&blur.blur1x, &blur.blur1y, &blur.blur2x, &blur.blur2y})
+        *radius = std::max(*radius, 0);
+    // The blur's 32-bit sums are exact up to a window of kLargestBlurWindow
+    // pixels; a larger one would give wrong means.
+    if (blurWindowPixels(basics.width, basics.height, blur.blur1x, blur.blur1y) >
+            kLargestBlurWindow ||
+        blurWindowPixels(basics.width, basics.height, blur.blur2x, blur.blur2y) >
+            kLargestBlurWindow)
+        return nullptr;
+    return new tTVPBlurFadeTransHandler(basics.duration, basics.width, basics.height, blur);
+}
+
+} // namespace tavrelle
