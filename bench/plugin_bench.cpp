@@ -1,7 +1,9 @@
 // Plug-in frame costs beside a memcpy of one frame, in the same run.
 // Run: build/bin/plugin_bench
+#include "image_loader.h"
 #include "kernels/box_blur.h"
 #include "kernels/crossfade.h"
+#include "kernels/flight.h"
 #include "transition_run.h"
 
 #include <benchmark/benchmark.h>
@@ -178,6 +180,71 @@ void BM_BlurFadeReblurFrame(benchmark::State& state) {
     setBytes(state, w, h);
 }
 
+/// One "3duniversal" rebuild of the whole frame with a random rule map.
+void ruleRebuild(benchmark::State& state, bool gather, bool reference) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const Picture a = noise(w, h, 1), b = noise(w, h, 2), rule = noise(w, h, 3);
+    PictureRows rowsA(a), rowsB(b);
+    tavrelle::FlightTables tables;
+    tavrelle::fillFlightTables(tables);
+    std::vector<uint32_t> work(a.pixels.size());
+    // Phase 128 flies about half the pixels; the last argument, when given,
+    // asks for the phase at which every pixel flies (255 scatter, 0 gather).
+    const int phase = state.range(2) ? (gather ? 0 : 255) : 128;
+    std::vector<uint32_t> scratch(2 * w);
+    for (auto _ : state) {
+        tavrelle::FlightFrame frame{gather ? &rowsB : &rowsA,
+                                    gather ? &rowsA : &rowsB,
+                                    rule.pixels.data(),
+                                    &tables,
+                                    w,
+                                    h,
+                                    phase,
+                                    gather};
+        if (reference)
+            tavrelle::rebuildFlightReference(frame, work.data());
+        else
+            tavrelle::rebuildFlight(frame, work.data(), scratch.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+void BM_RuleRebuildScatter(benchmark::State& state) {
+    ruleRebuild(state, false, false);
+}
+void BM_RuleRebuildGather(benchmark::State& state) {
+    ruleRebuild(state, true, false);
+}
+void BM_RuleRebuildScatterReference(benchmark::State& state) {
+    ruleRebuild(state, false, true);
+}
+
+/// A "3duniversal" frame without rebuild: the copy of the cached frame.
+void BM_RuleFrameCached(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Session session(TAVRELLE_PLUGIN_PATH);
+    MemoryImageLoader loader;
+    loader.add("rule", noise(w, h, 3));
+    OptionSet options;
+    options.setInteger("time", 1000);
+    options.setText("rule", "rule");
+    Creation creation =
+        createHandler(session.engine().provider("3duniversal"), &options, &loader, w, h, w, h);
+    if (creation.result != 0) {
+        state.SkipWithError("createHandler failed");
+        return;
+    }
+    TransitionRun run(creation.handler);
+    HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
+    run.frame(0, first, second, destination);
+    run.frame(400, first, second, destination);
+    for (auto _ : state) {
+        run.frame(400, first, second, destination);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+
 void blurSizes(benchmark::internal::Benchmark* b) {
     for (int radius : {1, 4, 16, 64}) {
         b->Args({1024, 768, radius});
@@ -197,6 +264,15 @@ BENCHMARK(BM_BlurFadeSteadyFrame)->Apply(frameSizes);
 BENCHMARK(BM_ZoomFadeFrame)->Apply(frameSizes);
 BENCHMARK(BM_BoxBlurImage)->Apply(blurSizes);
 BENCHMARK(BM_BlurFadeReblurFrame)->Apply(blurSizes);
+BENCHMARK(BM_RuleFrameCached)->Apply(frameSizes);
+void ruleSizes(benchmark::internal::Benchmark* b) {
+    for (int all : {0, 1})
+        b->Args({1024, 768, all})->Args({1920, 1080, all});
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_RuleRebuildScatter)->Apply(ruleSizes);
+BENCHMARK(BM_RuleRebuildGather)->Apply(ruleSizes);
+BENCHMARK(BM_RuleRebuildScatterReference)->Args({1920, 1080, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxBlurImageReference)->Args({1920, 1080, 16})->Unit(benchmark::kMicrosecond);
 
 } // namespace

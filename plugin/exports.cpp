@@ -1,8 +1,8 @@
 // The plug-in's only exports: V2Link and V2Unlink.
 #include "engine/host_functions.h"
 #include "transitions/blurfade.h"
-#include "transitions/pending.h"
 #include "transitions/scanline.h"
+#include "transitions/universal3d.h"
 #include "transitions/zoomfade.h"
 
 #define TAVRELLE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -23,7 +23,7 @@ iTVPTransHandlerProvider* makeProvider(int index) {
     case 2:
         return new tTVPScanLineTransHandlerProvider();
     default:
-        return new tTVPPendingTransHandlerProvider(u"3duniversal");
+        return new tTVP3duniversalTransHandlerProvider();
     }
 }
 

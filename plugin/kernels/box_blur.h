@@ -2,18 +2,11 @@
 // source pixels in a (2 rx + 1) x (2 ry + 1) window clipped to the image.
 #pragma once
 
+#include "row_source.h"
+
 #include <cstdint>
 
 namespace tavrelle {
-
-/// Source rows, fetched as they enter and leave the window.
-class RowSource {
-public:
-    virtual const uint32_t* row(int y) = 0;
-
-protected:
-    ~RowSource() = default;
-};
 
 /// Column sums per column: blue, green, red, alpha, count.
 constexpr int kColumnSumValues = 5;

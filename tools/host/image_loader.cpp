@@ -19,20 +19,36 @@ tjs_error TVP_STDCALL FolderImageLoader::openImage(const tjs_char* name, tjs_int
     if (!readPng(folder_ + "/" + file, loaded, error) &&
         !readPng(folder_ + "/" + file + ".png", loaded, error))
         return -1;
-    if ((colorKey >> 24) == 0) {
-        for (uint32_t& pixel : loaded.pixels)
-            if ((pixel & 0x00FFFFFFu) == colorKey)
+    *image = HostImage::createShared(
+        keyedAndSized(loaded, colorKey, static_cast<int>(width), static_cast<int>(height)));
+    return 0;
+}
+
+Picture keyedAndSized(const Picture& picture, tjs_uint32 colorKey, int width, int height) {
+    Picture sized(width, height);
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * picture.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int sx = static_cast<int>(static_cast<int64_t>(x) * picture.width / width);
+            uint32_t pixel = picture.at(sx, sy);
+            if ((colorKey >> 24) == 0 && (pixel & 0x00FFFFFFu) == colorKey)
                 pixel = 0;
-    }
-    Picture sized(static_cast<int>(width), static_cast<int>(height));
-    for (int y = 0; y < sized.height; ++y) {
-        const int sy = static_cast<int>(static_cast<int64_t>(y) * loaded.height / sized.height);
-        for (int x = 0; x < sized.width; ++x) {
-            const int sx = static_cast<int>(static_cast<int64_t>(x) * loaded.width / sized.width);
-            sized.at(x, y) = loaded.at(sx, sy);
+            sized.at(x, y) = pixel;
         }
     }
-    *image = HostImage::createShared(sized);
+    return sized;
+}
+
+tjs_error TVP_STDCALL MemoryImageLoader::openImage(const tjs_char* name, tjs_int bitsPerPixel,
+                                                   tjs_uint32 colorKey, tjs_uint width,
+                                                   tjs_uint height, iTVPScanLineProvider** image) {
+    const std::string file = toUtf8(name ? std::u16string(name) : std::u16string());
+    requests_.push_back({file, bitsPerPixel, colorKey, width, height});
+    const auto found = pictures_.find(file);
+    if (!image || found == pictures_.end() || found->second.width != static_cast<int>(width) ||
+        found->second.height != static_cast<int>(height))
+        return -1;
+    *image = HostImage::createShared(found->second);
     return 0;
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "../../plugin/engine/tvp_interfaces.h"
+#include "picture.h"
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -28,5 +31,32 @@ private:
     std::string folder_;
     std::vector<std::string> requests_;
 };
+
+/// Serves pictures held in memory by name, at their own size; fails for
+/// any other name or size. Records what was asked for.
+class MemoryImageLoader : public iTVPSimpleImageProvider {
+public:
+    void add(const std::string& name, const Picture& picture) { pictures_[name] = picture; }
+
+    tjs_error TVP_STDCALL openImage(const tjs_char* name, tjs_int bitsPerPixel, tjs_uint32 colorKey,
+                                    tjs_uint width, tjs_uint height,
+                                    iTVPScanLineProvider** image) override;
+
+    struct Request {
+        std::string name;
+        tjs_int bitsPerPixel;
+        tjs_uint32 colorKey;
+        tjs_uint width, height;
+    };
+    const std::vector<Request>& requests() const { return requests_; }
+
+private:
+    std::map<std::string, Picture> pictures_;
+    std::vector<Request> requests_;
+};
+
+/// Applies the stand-in's colour-key rule and stretches `picture` to
+/// width x height by nearest-pixel sampling.
+Picture keyedAndSized(const Picture& picture, tjs_uint32 colorKey, int width, int height);
 
 } // namespace tavrelle_host

@@ -1,0 +1,168 @@
+#include "flight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tavrelle {
+
+void fillFlightTables(FlightTables& tables) {
+    for (int i = 0; i < 256; ++i) {
+        // 6.28318, not 2 pi: direction 255 lies just short of a full turn.
+        const double angle = (i * 6.28318) / 255;
+        tables.cosine[i] = static_cast<int32_t>(std::cos(angle) * 1024);
+        tables.sine[i] = static_cast<int32_t>(std::sin(angle) * 1024);
+    }
+}
+
+uint32_t hsbRuleEntry(uint32_t pixel) {
+    const int b = static_cast<int>(pixel & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const uint32_t alpha = pixel >> 24;
+    const int max = std::max(r, std::max(g, b));
+    const int min = std::min(r, std::min(g, b));
+    const int delta = max - min;
+    int hue; // degrees, 0..359
+    if (delta == 0)
+        hue = 0;
+    else if (g == max)
+        hue = 60 * (b - r) / delta + 120;
+    else if (b == max)
+        hue = 60 * (r - g) / delta + 240;
+    else if (g >= b)
+        hue = 60 * (g - b) / delta;
+    else
+        hue = 60 * (g - b) / delta + 360;
+    const int saturation = max == 0 ? 0 : delta * 255 / max;
+    const uint32_t direction = static_cast<uint32_t>(hue * 255 / 360);
+    const uint32_t distance = static_cast<uint32_t>(std::min(2 * saturation, 255));
+    const uint32_t threshold = static_cast<uint32_t>(255 - max);
+    return direction | distance << 8 | threshold << 16 | alpha << 24;
+}
+
+namespace {
+
+void copyBackground(const FlightFrame& frame, uint32_t* work) {
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(work + static_cast<size_t>(y) * frame.width, frame.background->row(y),
+                    sizeof(uint32_t) * frame.width);
+}
+
+} // namespace
+
+void rebuildFlightReference(const FlightFrame& frame, uint32_t* work) {
+    const int w = frame.width, h = frame.height;
+    copyBackground(frame, work);
+    for (int yy = 0; yy < h; ++yy) {
+        const uint32_t* moving = frame.moving->row(yy);
+        for (int xx = 0; xx < w; ++xx) {
+            const uint32_t s = moving[xx];
+            const uint32_t entry = frame.rule[static_cast<size_t>(yy) * w + xx];
+            const int a = static_cast<int>(entry & 0xFF);
+            const int d = static_cast<int>((entry >> 8) & 0xFF);
+            const int threshold = static_cast<int>((entry >> 16) & 0xFF);
+            const int t = frame.gather ? 255 - threshold - frame.phase : frame.phase - threshold;
+            int tx = xx, ty = yy, weight = 0;
+            if (t >= 0) {
+                tx = xx + flightOffset(frame.tables->cosine[a], d, t);
+                ty = yy + flightOffset(frame.tables->sine[a], d, t);
+                if (tx < 0 || tx >= w || ty < 0 || ty >= h)
+                    continue;
+                weight = (t * 255) / (256 - threshold);
+            }
+            uint32_t& target = work[static_cast<size_t>(ty) * w + tx];
+            uint32_t blended = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t sv = (s >> shift) & 0xFF;
+                const uint32_t wv = (target >> shift) & 0xFF;
+                blended |= ((sv * (255 - weight) + wv * weight) / 255) << shift;
+            }
+            target = blended;
+        }
+    }
+}
+
+namespace {
+
+/// Reciprocals of the weight divisors 256 - T (1..256): for every
+/// x = t * 255 <= 65025, (x * m) >> 32 with m = floor(2^32 / d) + 1 is
+/// x / d exactly, since x * (m - 2^32 / d) / 2^32 < 2^16 / 2^32 < 1 / d.
+struct WeightReciprocals {
+    uint64_t m[257];
+    WeightReciprocals() {
+        for (int d = 1; d <= 256; ++d)
+            m[d] = (uint64_t{1} << 32) / static_cast<uint64_t>(d) + 1;
+    }
+};
+
+/// The four channels of a pixel in the four 16-bit lanes of a word.
+inline uint64_t spread(uint32_t pixel) {
+    uint64_t v = pixel;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+    return (v | v << 8) & 0x00FF00FF00FF00FFull;
+}
+
+inline uint32_t gatherLanes(uint64_t v) {
+    v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+    return static_cast<uint32_t>(v | v >> 16);
+}
+
+/// (s * (255 - w) + o * w) / 255 in every channel at once. Each lane's sum
+/// is at most 65025, and (v + 1 + (v >> 8)) >> 8 == v / 255 for v <= 65535
+/// with the lane's intermediate at most 65280: no carry crosses a lane.
+inline uint32_t blend(uint32_t s, uint32_t o, uint32_t weight) {
+    const uint64_t v = spread(s) * (255 - weight) + spread(o) * weight;
+    const uint64_t q = (v + 0x0001000100010001ull + ((v >> 8) & 0x00FF00FF00FF00FFull)) >> 8;
+    return gatherLanes(q & 0x00FF00FF00FF00FFull);
+}
+
+} // namespace
+
+void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
+    static const WeightReciprocals reciprocals;
+    const int w = frame.width, h = frame.height;
+    copyBackground(frame, work);
+    const int32_t* cosine = frame.tables->cosine;
+    const int32_t* sine = frame.tables->sine;
+    // t = base - T: phase - T (scatter) or 255 - phase - T (gather).
+    const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    // Per row, first every pixel's target and weight (the targets' lines are
+    // fetched meanwhile: they lie anywhere within 127 rows and columns),
+    // then the blends in row order.
+    uint32_t* targets = scratch;
+    uint32_t* weights = scratch + w;
+    constexpr uint32_t kSkipped = 0xFFFFFFFFu;
+    for (int yy = 0; yy < h; ++yy) {
+        const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
+        for (int xx = 0; xx < w; ++xx) {
+            const uint32_t entry = rule[xx];
+            const int threshold = static_cast<int>((entry >> 16) & 0xFF);
+            // A pixel before its start (t < 0) stays at its place with weight
+            // 0, exactly what t = 0 gives: no offset and no weight.
+            const int t = std::max(base - threshold, 0);
+            const int a = static_cast<int>(entry & 0xFF);
+            const int d = static_cast<int>((entry >> 8) & 0xFF);
+            // Arithmetic shifts: floor division by 2^19, as flightOffset.
+            const int tx = xx + ((cosine[a] * d * t) >> 19);
+            const int ty = yy + ((sine[a] * d * t) >> 19);
+            const bool inside = static_cast<unsigned>(tx) < static_cast<unsigned>(w) &&
+                                static_cast<unsigned>(ty) < static_cast<unsigned>(h);
+            const uint32_t index = static_cast<uint32_t>(ty * w + tx);
+            targets[xx] = inside ? index : kSkipped;
+            weights[xx] = static_cast<uint32_t>(
+                (static_cast<uint64_t>(t * 255) * reciprocals.m[256 - threshold]) >> 32);
+            if (inside)
+                __builtin_prefetch(work + index, 1, 3);
+        }
+        const uint32_t* moving = frame.moving->row(yy);
+        for (int xx = 0; xx < w; ++xx) {
+            if (targets[xx] == kSkipped)
+                continue;
+            uint32_t& target = work[targets[xx]];
+            target = blend(moving[xx], target, weights[xx]);
+        }
+    }
+}
+
+} // namespace tavrelle

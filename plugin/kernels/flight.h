@@ -1,0 +1,60 @@
+// The pixel flight of rule-image transitions: every pixel has a threshold
+// phase, a direction and a distance, read from a rule map.
+#pragma once
+
+#include "row_source.h"
+
+#include <cstdint>
+
+namespace tavrelle {
+
+/// Fixed-point cosines and sines (scale 1024) of 256 directions; direction
+/// i is the angle i * 6.28318 / 255, so 0 points right and 64 down.
+struct FlightTables {
+    int32_t cosine[256];
+    int32_t sine[256];
+};
+
+void fillFlightTables(FlightTables& tables);
+
+/// The HSB form of a rule pixel: hue as direction (byte 0), twice the
+/// saturation as distance (byte 1, at most 255), 255 - brightness as
+/// threshold (byte 2), alpha kept (byte 3).
+uint32_t hsbRuleEntry(uint32_t pixel);
+
+/// Displacement along one axis: (table value * distance * t) >> 19, rounding
+/// toward minus infinity; at most 127 in size.
+inline int32_t flightOffset(int32_t tableValue, int32_t distance, int32_t t) {
+    // |1024 * 255 * 255| < 2^27: the product fits 32 bits. The shift is done
+    // on a floor division so it rounds toward minus infinity everywhere.
+    const int32_t product = tableValue * distance * t;
+    return product >= 0 ? product >> 19 : -((-product + (1 << 19) - 1) >> 19);
+}
+
+/// What the frame of one phase is built from.
+struct FlightFrame {
+    RowSource* moving;     ///< first image (scatter) or second image (gather)
+    RowSource* background; ///< the other one
+    const uint32_t* rule;  ///< width * height rule entries
+    const FlightTables* tables;
+    int width;
+    int height;
+    int phase;
+    bool gather;
+};
+
+/// The plain rebuild: copies the background into `work` (width * height
+/// pixels), then blends every moving pixel, row by row and left to right,
+/// into its target with its weight.
+void rebuildFlightReference(const FlightFrame& frame, uint32_t* work);
+
+/// Scratch values rebuildFlight needs: two per column.
+inline int64_t flightScratchValues(int width) {
+    return 2 * static_cast<int64_t>(width);
+}
+
+/// The same bytes, computed faster. Needs width * height < 2^32 and
+/// flightScratchValues(width) values of `scratch`.
+void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
+
+} // namespace tavrelle

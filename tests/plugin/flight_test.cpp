@@ -1,0 +1,106 @@
+// Direction tables, the HSB reading of rule pixels, displacements, and the
+// fast rebuild against the plain one.
+#include "kernels/flight.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace tavrelle {
+namespace {
+
+TEST(FlightTables, FixedPointEntries) {
+    FlightTables tables;
+    fillFlightTables(tables);
+    struct Entry {
+        int index, cosine, sine;
+    };
+    for (const Entry& e :
+         {Entry{0, 1024, 0}, Entry{1, 1023, 25}, Entry{32, 721, 726}, Entry{64, -6, 1023},
+          Entry{128, -1023, -12}, Entry{192, 18, -1023}, Entry{255, 1023, 0}}) {
+        EXPECT_EQ(tables.cosine[e.index], e.cosine) << e.index;
+        EXPECT_EQ(tables.sine[e.index], e.sine) << e.index;
+    }
+}
+
+TEST(FlightOffset, RoundsTowardMinusInfinity) {
+    EXPECT_EQ(flightOffset(1024, 255, 255), 127); // the longest flight
+    EXPECT_EQ(flightOffset(-6, 255, 255), -1);    // direction 64, x
+    EXPECT_EQ(flightOffset(1023, 255, 255), 126); // direction 64, y
+    EXPECT_EQ(flightOffset(-1023, 255, 255), -127);
+    EXPECT_EQ(flightOffset(-1, 1, 1), -1);
+    EXPECT_EQ(flightOffset(1, 1, 1), 0);
+    EXPECT_EQ(flightOffset(1024, 0, 255), 0);
+}
+
+TEST(HsbRuleEntry, ReadsHueSaturationAndBrightness) {
+    struct Case {
+        uint32_t pixel;
+        int direction, distance, threshold;
+    };
+    for (const Case& c : {Case{0xFFFF0000u, 0, 255, 0},      // pure red
+                          Case{0xFF00FF00u, 85, 255, 0},     // pure green: h 120
+                          Case{0xFF0000FFu, 170, 255, 0},    // pure blue: h 240
+                          Case{0xFF808080u, 0, 0, 127},      // mid grey
+                          Case{0xFFFF8000u, 21, 255, 0},     // h 60 * 128 / 255 = 30
+                          Case{0xFF000000u, 0, 0, 255},      // black
+                          Case{0x00FF00FFu, 212, 255, 0},    // magenta: h 300
+                          Case{0xFF804040u, 0, 254, 127},    // s 127: distance 254
+                          Case{0xFF806060u, 0, 126, 127}}) { // s 63: distance 126
+        const uint32_t entry = hsbRuleEntry(c.pixel);
+        EXPECT_EQ(static_cast<int>(entry & 0xFF), c.direction) << std::hex << c.pixel;
+        EXPECT_EQ(static_cast<int>((entry >> 8) & 0xFF), c.distance) << std::hex << c.pixel;
+        EXPECT_EQ(static_cast<int>((entry >> 16) & 0xFF), c.threshold) << std::hex << c.pixel;
+        EXPECT_EQ(entry >> 24, c.pixel >> 24);
+    }
+}
+
+class VectorRows final : public RowSource {
+public:
+    VectorRows(const std::vector<uint32_t>& pixels, int width) : pixels_(pixels), width_(width) {}
+    const uint32_t* row(int y) override { return pixels_.data() + static_cast<size_t>(y) * width_; }
+
+private:
+    const std::vector<uint32_t>& pixels_;
+    int width_;
+};
+
+TEST(RebuildFlight, FastRebuildMatchesThePlainOneBitForBit) {
+    std::mt19937 random(13);
+    FlightTables tables;
+    fillFlightTables(tables);
+    for (int trial = 0; trial < 24; ++trial) {
+        const int w = 1 + random() % 300, h = 1 + random() % 200;
+        std::vector<uint32_t> a(w * h), b(w * h), rule(w * h);
+        for (int i = 0; i < w * h; ++i) {
+            a[i] = random();
+            b[i] = random();
+            rule[i] = random();
+            // Some flat stretches, as real rule images have.
+            if (trial % 4 == 0)
+                rule[i] = (rule[i] & 0xFF00FFFFu) | static_cast<uint32_t>(i / w % 256) << 16;
+        }
+        VectorRows first(a, w), second(b, w);
+        for (bool gather : {false, true})
+            for (int phase : {0, 1, 64, 127, 200, 254, 255}) {
+                FlightFrame frame{gather ? &second : &first,
+                                  gather ? &first : &second,
+                                  rule.data(),
+                                  &tables,
+                                  w,
+                                  h,
+                                  phase,
+                                  gather};
+                std::vector<uint32_t> plain(w * h), fast(w * h);
+                rebuildFlightReference(frame, plain.data());
+                std::vector<uint32_t> scratch(2 * w);
+                rebuildFlight(frame, fast.data(), scratch.data());
+                ASSERT_EQ(plain, fast)
+                    << w << "x" << h << " phase " << phase << " gather " << gather;
+            }
+    }
+}
+
+} // namespace
+} // namespace tavrelle
