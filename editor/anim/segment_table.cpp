@@ -1,0 +1,37 @@
+#include "segment_table.h"
+
+namespace quorvale {
+namespace {
+
+void assignGrid(AnimSegment& segment, const AnimGrid& grid) {
+    segment.originX = grid.originX;
+    segment.originY = grid.originY;
+    segment.cellWidth = grid.cellWidth;
+    segment.cellHeight = grid.cellHeight;
+    segment.hSpacing = grid.hSpacing;
+    segment.vSpacing = grid.vSpacing;
+    segment.cellsPerRow = grid.cellsPerRow;
+    segment.rowCount = grid.rowCount;
+}
+
+} // namespace
+
+bool putSegment(SegmentTable& table, const std::u16string& label, const AnimGrid& grid) {
+    if (label.empty() || grid.cellWidth <= 0 || grid.cellHeight <= 0 || grid.cellsPerRow <= 0 ||
+        grid.rowCount <= 0)
+        return false;
+    if (AnimSegment* existing = table.find(label)) {
+        assignGrid(*existing, grid);
+        return true;
+    }
+    AnimSegment segment;
+    assignGrid(segment, grid);
+    table.put(label, std::move(segment));
+    return true;
+}
+
+bool deleteSegment(SegmentTable& table, const std::u16string& label) {
+    return table.remove(label);
+}
+
+} // namespace quorvale

@@ -1,0 +1,27 @@
+// The segments of one image, by label, in name-table order.
+#pragma once
+
+#include "../common/name_table.h"
+#include "anim_segment.h"
+
+#include <string>
+
+namespace quorvale {
+
+using SegmentTable = NameTable<AnimSegment>;
+
+/// The eight grid values of a segment, in file order.
+struct AnimGrid {
+    int32_t originX = 0, originY = 0, cellWidth = 0, cellHeight = 0;
+    int32_t hSpacing = 0, vSpacing = 0, cellsPerRow = 0, rowCount = 0;
+};
+
+/// Creates the segment `label` with `grid`, or gives an existing one the new
+/// grid (its duration, loop and keyframes stay). Nothing happens for an
+/// empty label or a cell size, cells per row or row count not above 0.
+bool putSegment(SegmentTable& table, const std::u16string& label, const AnimGrid& grid);
+
+/// Frees the segment `label`; false when there is none.
+bool deleteSegment(SegmentTable& table, const std::u16string& label);
+
+} // namespace quorvale
