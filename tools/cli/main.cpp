@@ -1,0 +1,101 @@
+// quorvale-cli: the editor's file work from the command line, exactly as
+// the pages do it.
+//   quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]
+//   quorvale-cli asd IMAGE
+#include "anim/cell_image.h"
+#include "anim/project_file.h"
+#include "anim/script_export.h"
+#include "common/file_names.h"
+#include "common/safe_write.h"
+#include "render/image/decoded_image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace quorvale;
+
+const char* const kUsage = "usage: quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]\n"
+                           "       quorvale-cli asd IMAGE";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quorvale-cli: %s\n", message.c_str());
+    return 1;
+}
+
+bool parseKey(const std::string& text, uint32_t& key) {
+    if (text.empty() || text.size() > 10)
+        return false;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+    if (*end != '\0' || value > 0xFFFFFFFFull || text[0] == '-')
+        return false;
+    key = static_cast<uint32_t>(value);
+    return true;
+}
+
+int decode(int argc, char** argv) {
+    uint32_t key = 0;
+    if (argc == 6 && std::string(argv[4]) == "--key") {
+        if (!parseKey(argv[5], key))
+            return fail(std::string("colour key '") + argv[5] + "' is not 0xAARRGGBB");
+    } else if (argc != 4) {
+        return fail("usage: quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]");
+    }
+    DecodedImage image;
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(argv[2], bytes))
+        return fail(std::string("cannot read ") + argv[2]);
+    if (!decodeImage(bytes.data(), bytes.size(), image))
+        return fail(std::string(argv[2]) + " is not a PNG, JPEG or BMP image this editor reads");
+    applyColorKey(image, key);
+    const std::vector<uint8_t> png = encodePng(image);
+    if (png.empty() || !writeFileSafely(argv[3], png))
+        return fail(std::string("cannot write ") + argv[3]);
+    std::printf("%s: %d x %d\n", argv[3], image.width, image.height);
+    return 0;
+}
+
+int exportAsd(int argc, char** argv) {
+    if (argc != 3)
+        return fail("usage: quorvale-cli asd IMAGE");
+    const std::string image = argv[2];
+    const std::string project = besideImage(image, ".kasd");
+    SegmentTable table;
+    if (!loadProjectFile(project, table))
+        return fail("cannot read the project file " + project);
+    if (table.empty())
+        return fail(project + " holds no segments: nothing exported");
+    ScriptForm form = ScriptForm::Clip;
+    for (const std::string& candidate : cellImageCandidates(image)) {
+        DecodedImage cells;
+        if (decodeImageFile(candidate, cells)) {
+            form = ScriptForm::Copy;
+            break;
+        }
+    }
+    const std::string script = besideImage(image, ".asd");
+    if (exportScriptFile(script, table, form) != ExportResult::Written)
+        return fail("cannot write " + script);
+    std::printf("%s (%s form)\n", script.c_str(), form == ScriptForm::Copy ? "copy" : "clip");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return fail("no command (decode, asd); see quorvale-cli --help");
+    const std::string command = argv[1];
+    if (command == "decode")
+        return decode(argc, argv);
+    if (command == "asd")
+        return exportAsd(argc, argv);
+    if (command == "--help" || command == "-h") {
+        std::puts(kUsage);
+        return 0;
+    }
+    return fail("unknown command '" + command + "' (decode, asd); see quorvale-cli --help");
+}
