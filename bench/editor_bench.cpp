@@ -1,0 +1,154 @@
+// Editor frame costs beside a memcpy of the canvas, in the same run.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/editor_bench
+#include "common/safe_write.h"
+#include "forms/form_view.h"
+#include "render/canvas_widget.h"
+#include "render/image/decoded_image.h"
+#include "render/renderer.h"
+#include "render/sprite_drawer.h"
+#include "render/texture_table.h"
+#include "shell/main_dialog.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <sys/resource.h>
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace quorvale;
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+DecodedImage noise(int w, int h) {
+    std::mt19937 random(1);
+    DecodedImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<size_t>(w) * h);
+    for (uint32_t& p : image.pixels)
+        p = static_cast<uint32_t>(random()) | 0xFF000000u;
+    return image;
+}
+
+std::string writeImage(int w, int h, const char* name) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    writeFileSafely(path, encodePng(noise(w, h)));
+    return path;
+}
+
+void BM_MemcpyCanvas(benchmark::State& state) {
+    std::vector<uint32_t> a(kWidth * kHeight, 1), b(a.size());
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+
+/// One tick's own work (no pacing wait): clear, draw an image covering the
+/// canvas at zoom range(0), frame-rate text, present.
+void BM_Tick(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0));
+    CanvasWidget canvas;
+    canvas.resize(kWidth + 2, kHeight + 2);
+    Renderer renderer;
+    RendererConfig config;
+    config.backBufferWidth = kWidth;
+    config.backBufferHeight = kHeight;
+    renderer.create(&canvas, config);
+    renderer.setPacing(false);
+    renderer.setRateText(QRect(kWidth - 60, kHeight - 30, 60, 30), 0xFFFFFFFFu);
+    const int slot = renderer.textures().load(
+        writeImage(kWidth / zoom, kHeight / zoom, zoom == 1 ? "full.png" : "quarter.png"), 0);
+    for (auto _ : state) {
+        renderer.beginFrame();
+        renderer.sprite().begin();
+        renderer.sprite().draw(slot, nullptr, static_cast<float>(zoom), static_cast<float>(zoom), 0,
+                               0);
+        renderer.sprite().end();
+        renderer.endFrame();
+    }
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+
+/// Decoding a 1024 x 768 image file.
+void decodeFile(benchmark::State& state, bool jpeg) {
+    std::vector<uint8_t> bytes;
+    if (jpeg) {
+        // A JPEG of the same noise, written by the test fixtures' tool.
+        readWholeFile(QUORVALE_BENCH_DATA "/noise1024.jpg", bytes);
+    } else {
+        bytes = encodePng(noise(kWidth, kHeight));
+    }
+    for (auto _ : state) {
+        DecodedImage image;
+        benchmark::DoNotOptimize(decodeImage(bytes.data(), bytes.size(), image));
+    }
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+void BM_DecodePng(benchmark::State& state) {
+    decodeFile(state, false);
+}
+void BM_DecodeJpeg(benchmark::State& state) {
+    decodeFile(state, true);
+}
+
+double cpuSeconds() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/// The editor left alone with a page shown: its real frame loop (timer,
+/// ticks, pacing) for two seconds. Reports the share of one core it uses
+/// and the frames drawn per second.
+void BM_IdleEditorCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        Renderer renderer;
+        MainDialog dialog(renderer);
+        dialog.initialise();
+        dialog.show();
+        dialog.command(kCommandCharCard);
+        const double cpuBefore = cpuSeconds();
+        const uint32_t framesBefore = renderer.pacer().frameCounter();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds = wall.elapsed() / 1000.0;
+        state.counters["cpu_share"] = (cpuSeconds() - cpuBefore) / seconds;
+        state.counters["fps"] = (renderer.pacer().frameCounter() - framesBefore) / seconds;
+    }
+}
+
+BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleEditorCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    FormView::installFontSubstitutes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The modal dialogs the editor shows, behind replaceable handlers so that
+// tests never block on them.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvale {
+
+/// The application's name, the title of its message boxes: "Quorvale".
+QString applicationName();
+
+/// A message box with one OK button, owned by `owner`.
+void showMessage(QWidget* owner, const QString& title, const QString& text);
+
+using MessageHandler =
+    std::function<void(QWidget* owner, const QString& title, const QString& text)>;
+/// Replaces the message box (an empty handler restores it).
+void setMessageHandler(MessageHandler handler);
+
+/// The system's open-file dialog: the chosen path, or empty when cancelled.
+QString askOpenFile(QWidget* owner, const QString& filter);
+
+using OpenFileHandler = std::function<QString(QWidget* owner, const QString& filter)>;
+void setOpenFileHandler(OpenFileHandler handler);
+
+} // namespace quorvale

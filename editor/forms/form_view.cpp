@@ -1,0 +1,138 @@
+#include "form_view.h"
+
+#include "trackbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+
+namespace quorvale {
+
+QFont FormView::dialogFont() {
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    return font;
+}
+
+void FormView::installFontSubstitutes() {
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("WenQuanYi Micro Hei"),
+                                                        QStringLiteral("Noto Sans CJK SC"),
+                                                        QStringLiteral("AR PL UMing CN")});
+}
+
+FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, Factory>& factories)
+    : QObject(host) {
+    host->setFont(dialogFont());
+    for (const ControlTemplate& c : form.controls) {
+        const QString text = QString::fromStdU16String(c.text);
+        QWidget* widget = nullptr;
+        const int id = c.id;
+        const auto factory = factories.find(id);
+        switch (factory != factories.end() ? ControlKind::GroupBox : c.kind) {
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(text, host);
+            button->setAutoDefault(false); // Enter never presses a button
+            connect(button, &QPushButton::clicked, this,
+                    [this, id] { dispatch(id, ControlEvent::Clicked); });
+            widget = button;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(text, host);
+            connect(box, &QCheckBox::clicked, this,
+                    [this, id] { dispatch(id, ControlEvent::Clicked); });
+            widget = box;
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* radio = new QRadioButton(text, host);
+            connect(radio, &QRadioButton::clicked, this,
+                    [this, id] { dispatch(id, ControlEvent::Clicked); });
+            widget = radio;
+            break;
+        }
+        case ControlKind::Edit:
+            if (c.style & kMultiLine) {
+                auto* edit = new QPlainTextEdit(text, host);
+                edit->setReadOnly(c.style & kReadOnly);
+                connect(edit, &QPlainTextEdit::textChanged, this,
+                        [this, id] { dispatch(id, ControlEvent::Changed); });
+                widget = edit;
+            } else {
+                auto* edit = new QLineEdit(text, host);
+                edit->setReadOnly(c.style & kReadOnly);
+                if (c.style & kNumber)
+                    edit->setValidator(new QRegularExpressionValidator(
+                        QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                connect(edit, &QLineEdit::textChanged, this,
+                        [this, id] { dispatch(id, ControlEvent::Changed); });
+                widget = edit;
+            }
+            break;
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(host);
+            connect(combo, &QComboBox::activated, this,
+                    [this, id] { dispatch(id, ControlEvent::SelectionChanged); });
+            widget = combo;
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(host);
+            connect(list, &QListWidget::itemClicked, this,
+                    [this, id] { dispatch(id, ControlEvent::SelectionChanged); });
+            widget = list;
+            break;
+        }
+        case ControlKind::ScrollBar:
+            widget = new QScrollBar(c.style & kVertical ? Qt::Vertical : Qt::Horizontal, host);
+            break;
+        case ControlKind::Trackbar:
+            widget = new Trackbar(host);
+            break;
+        case ControlKind::Static:
+            widget = new QLabel(text, host);
+            break;
+        case ControlKind::Frame: {
+            auto* frame = new QFrame(host);
+            frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+            widget = frame;
+            break;
+        }
+        case ControlKind::GroupBox:
+            widget = factory != factories.end() ? factory->second(host) : new QGroupBox(text, host);
+            break;
+        }
+        widget->setObjectName(QString::number(c.id));
+        widget->setGeometry(toPixels(c.x), toPixels(c.y), toPixels(c.width), toPixels(c.height));
+        widget->setEnabled(!(c.style & kDisabled));
+        if (c.kind == ControlKind::ComboBox)
+            widget->resize(widget->width(), widget->sizeHint().height());
+        controls_[c.id] = widget;
+    }
+}
+
+QWidget* FormView::control(int id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+void FormView::on(int id, ControlEvent event, std::function<void()> handler) {
+    handlers_[{id, event}] = std::move(handler);
+}
+
+void FormView::dispatch(int id, ControlEvent event) {
+    const auto found = handlers_.find({id, event});
+    if (found != handlers_.end() && found->second)
+        found->second();
+}
+
+} // namespace quorvale

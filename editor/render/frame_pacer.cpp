@@ -1,0 +1,65 @@
+#include "frame_pacer.h"
+
+#include <thread>
+
+namespace quorvale {
+
+void FramePacer::start(uint32_t targetFrameRate) {
+    targetFrameRate_ = targetFrameRate;
+    frameCounter_ = 0;
+    measuredFrameRate_ = 0;
+    lastFrameTime_ = lastRateTime_ = Clock::now();
+}
+
+void FramePacer::endFrame() {
+    if (targetFrameRate_ == 0)
+        return;
+    using std::chrono::nanoseconds;
+    const int64_t second = std::chrono::duration_cast<nanoseconds>(std::chrono::seconds(1)).count();
+    const auto frame = nanoseconds(second / targetFrameRate_);
+    const auto due = lastFrameTime_ + frame;
+    // Sleep while more than a millisecond is left; the scheduler may wake
+    // late by about that much, so the last stretch is spun.
+    const auto sleepUntil = due - std::chrono::milliseconds(1);
+    if (Clock::now() < sleepUntil)
+        std::this_thread::sleep_until(sleepUntil);
+    Clock::time_point now = Clock::now();
+    // The frame ends when (now - last) * rate >= one second, in whole nanoseconds.
+    while (std::chrono::duration_cast<nanoseconds>(now - lastFrameTime_).count() *
+               static_cast<int64_t>(targetFrameRate_) <
+           second)
+        now = Clock::now();
+    lastFrameTime_ = now;
+    ++frameCounter_;
+    measure(now);
+}
+
+void FramePacer::countFrame() {
+    if (targetFrameRate_ == 0)
+        return;
+    lastFrameTime_ = Clock::now();
+    ++frameCounter_;
+    measure(lastFrameTime_);
+}
+
+void FramePacer::measure(Clock::time_point now) {
+    using std::chrono::nanoseconds;
+    const int64_t second = std::chrono::duration_cast<nanoseconds>(std::chrono::seconds(1)).count();
+    if (frameCounter_ % targetFrameRate_ == 0) {
+        const double elapsed = static_cast<double>(
+            std::chrono::duration_cast<nanoseconds>(now - lastRateTime_).count());
+        measuredFrameRate_ = static_cast<double>(targetFrameRate_) * second / elapsed;
+        lastRateTime_ = now;
+    }
+}
+
+std::string frameRateText(double rate) {
+    const int64_t whole = static_cast<int64_t>(rate);
+    const int64_t hundredths = static_cast<int64_t>(rate * 100.0) % 100;
+    std::string text = std::to_string(whole) + ".";
+    if (hundredths < 10)
+        text += "0";
+    return text + std::to_string(hundredths);
+}
+
+} // namespace quorvale

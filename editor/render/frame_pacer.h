@@ -1,0 +1,44 @@
+// Frame pacing and the measured frame rate, on the steady clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace quorvale {
+
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Starts counting: frame 0, no rate measured yet.
+    void start(uint32_t targetFrameRate);
+
+    /// Waits until at least 1 / targetFrameRate s has passed since the end
+    /// of the previous frame, then counts the frame; every targetFrameRate
+    /// frames the rate over them is measured. The wait sleeps for all but
+    /// about the last millisecond and spins only for that.
+    void endFrame();
+
+    /// Counts a frame without waiting (pacing off).
+    void countFrame();
+
+    double measuredFrameRate() const { return measuredFrameRate_; }
+    uint32_t frameCounter() const { return frameCounter_; }
+    uint32_t targetFrameRate() const { return targetFrameRate_; }
+
+private:
+    void measure(Clock::time_point now);
+
+    uint32_t frameCounter_ = 0;
+    uint32_t targetFrameRate_ = 0;
+    double measuredFrameRate_ = 0;
+    Clock::time_point lastFrameTime_{};
+    Clock::time_point lastRateTime_{};
+};
+
+/// The frame-rate text: whole frames, ".", then the hundredths cut (not
+/// rounded) to two digits: 9.375 reads "9.37", 3.0625 "3.06".
+std::string frameRateText(double rate);
+
+} // namespace quorvale

@@ -1,0 +1,106 @@
+// The drawing device of the preview canvas: a 32-bit back buffer drawn with
+// QPainter and presented to the canvas each frame, paced to the target rate.
+#pragma once
+
+#include "frame_pacer.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace quorvale {
+
+class CanvasWidget;
+class TextureTable;
+class SpriteDrawer;
+
+struct RendererConfig {
+    uint32_t targetFrameRate = 50;
+    int backBufferWidth = 0;
+    int backBufferHeight = 0;
+};
+
+/// A font a page draws text with: a face and a pixel size.
+struct PageFont {
+    QFont font;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Creates the device on `canvas`; false when it cannot (after telling
+    /// the author "无法创建显示设备" through the message seam).
+    bool create(CanvasWidget* canvas, const RendererConfig& config);
+    /// Clears the back buffer to opaque black and begins drawing; false
+    /// without a device.
+    bool beginFrame();
+    /// Draws the frame-rate text, presents the frame and waits for the
+    /// frame's time to pass; false without a device.
+    bool endFrame();
+    /// Releases textures, fonts and the device; may be called again.
+    void destroy();
+    bool hasDevice() const { return device_ != nullptr; }
+
+    void drawLine(float x1, float y1, uint32_t colour1, float x2, float y2, uint32_t colour2);
+    void drawRect(float x, float y, float width, float height, uint32_t colour);
+    /// Corner colours: top-left, top-right, bottom-right, bottom-left.
+    void fillRect(float x, float y, float width, float height, uint32_t topLeft, uint32_t topRight,
+                  uint32_t bottomRight, uint32_t bottomLeft);
+
+    /// Draws `text` top-left aligned and clipped to `rect` in `font`.
+    void drawText(const QFont& font, const QString& text, const QRect& rect, uint32_t colour);
+
+    /// Where and in which colour the frame-rate text is drawn; colour 0
+    /// draws none.
+    void setRateText(const QRect& rect, uint32_t colour);
+    std::string rateText() const;
+    const FramePacer& pacer() const { return pacer_; }
+
+    /// The back buffer: what the next present shows.
+    QImage& backBuffer();
+    /// Painting onto the back buffer within a frame (nullptr outside one).
+    QPainter* painter();
+
+    TextureTable& textures() { return *textures_; }
+    SpriteDrawer& sprite() { return *sprite_; }
+    /// Fonts pages may put here; the first is the one pages use.
+    std::array<std::optional<QFont>, 4> pageFonts;
+
+    /// Frames only: no pacing wait (benchmarks and tests measure a tick's
+    /// own work with it).
+    void setPacing(bool on) { pacing_ = on; }
+
+    /// Test seam: makes the next create fail as if no device could be made.
+    static bool failNextCreate;
+
+private:
+    struct Device {
+        CanvasWidget* canvas = nullptr;
+        QImage backBuffer;
+        QPainter painter;
+        bool inFrame = false;
+    };
+
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<TextureTable> textures_;
+    std::unique_ptr<SpriteDrawer> sprite_;
+    std::optional<QFont> systemFont_;
+    FramePacer pacer_;
+    QRect rateTextRect_;
+    uint32_t rateTextColour_ = 0;
+    bool pacing_ = true;
+};
+
+} // namespace quorvale

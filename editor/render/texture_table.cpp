@@ -1,0 +1,56 @@
+#include "texture_table.h"
+
+#include "image/decoded_image.h"
+#include "renderer.h"
+
+namespace quorvale {
+
+int TextureTable::load(const std::string& path, uint32_t colorKey, SourceInfo* info) {
+    if (!renderer_.hasDevice() || path.empty())
+        return -1;
+    int slot = 0;
+    while (slot < kSlots && !slots_[slot].isNull())
+        ++slot;
+    if (slot == kSlots)
+        return -1;
+    DecodedImage decoded;
+    if (!decodeImageFile(path, decoded))
+        return -1;
+    applyColorKey(decoded, colorKey);
+    // 0xAARRGGBB words are QImage's ARGB32 layout.
+    QImage image(decoded.width, decoded.height, QImage::Format_ARGB32);
+    for (int y = 0; y < decoded.height; ++y)
+        std::copy_n(decoded.pixels.data() + static_cast<size_t>(y) * decoded.width, decoded.width,
+                    reinterpret_cast<uint32_t*>(image.scanLine(y)));
+    slots_[slot] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (info) {
+        info->width = decoded.width;
+        info->height = decoded.height;
+    }
+    return slot;
+}
+
+void TextureTable::release(int slot) {
+    if (slot >= 0 && slot < kSlots)
+        slots_[slot] = QImage();
+}
+
+void TextureTable::releaseAll() {
+    for (QImage& slot : slots_)
+        slot = QImage();
+}
+
+const QImage* TextureTable::texture(int slot) const {
+    if (slot < 0 || slot >= kSlots || slots_[slot].isNull())
+        return nullptr;
+    return &slots_[slot];
+}
+
+int TextureTable::usedSlots() const {
+    int used = 0;
+    for (const QImage& slot : slots_)
+        used += slot.isNull() ? 0 : 1;
+    return used;
+}
+
+} // namespace quorvale

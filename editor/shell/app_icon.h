@@ -1,0 +1,10 @@
+// The application icon, drawn rather than loaded.
+#pragma once
+
+#include <QIcon>
+
+namespace quorvale {
+
+QIcon applicationIcon();
+
+} // namespace quorvale

@@ -1,0 +1,79 @@
+// MainDialog: the editor's only window. The canvas with its scroll bars,
+// zoom box, timeline slider and info box, the menu that switches pages, and
+// the frame loop.
+#pragma once
+
+#include "canvas_size.h"
+#include "editor_page.h"
+#include "page_host.h"
+
+#include <QBasicTimer>
+#include <QDialog>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QMenuBar;
+
+namespace quorvale {
+
+class CanvasWidget;
+class FormView;
+class Renderer;
+
+class MainDialog : public QDialog {
+public:
+    /// Outcome of the start sequence.
+    enum class Start {
+        Ready,
+        NoDevice,       ///< the window stays open without pages
+        ScreenTooSmall, ///< the program ends
+    };
+
+    explicit MainDialog(Renderer& renderer, QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    /// The start sequence: canvas size, renderer, placement, zoom entries,
+    /// pages and the frame timer.
+    Start initialise();
+
+    /// One tick of the frame loop: begin, draw the shown page, end (paced).
+    void tick();
+
+    PageHost& host() { return host_; }
+    /// Pages 0 to 3: character card, animation script, text box, blank.
+    EditorPage* page(int index) const;
+    QAction* menuAction(int commandId) const;
+    int checkedMenuItem() const { return checkedMenuItem_; }
+    CanvasWidget* canvas() const { return canvas_; }
+    QWidget* client() const { return client_; }
+    FormView& form() { return *form_; }
+    CanvasSize canvasSize() const { return canvasSize_; }
+    /// Runs a menu command as the menu does.
+    void command(int commandId);
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void switchPage(int commandId, int index);
+    void shutDown();
+
+    Renderer& renderer_;
+    QMenuBar* menuBar_;
+    QWidget* client_;
+    FormView* form_;
+    CanvasWidget* canvas_;
+    std::map<int, QAction*> actions_;
+    std::vector<std::unique_ptr<EditorPage>> pages_;
+    int checkedMenuItem_ = 0;
+    PageHost host_;
+    QBasicTimer timer_;
+    CanvasSize canvasSize_{0, 0};
+};
+
+} // namespace quorvale

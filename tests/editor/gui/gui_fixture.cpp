@@ -1,0 +1,35 @@
+#include "gui_fixture.h"
+
+#include <filesystem>
+
+namespace quorvale_test {
+
+MessageRecorder::MessageRecorder() {
+    quorvale::setMessageHandler([this](QWidget*, const QString& title, const QString& text) {
+        messages.push_back({title, text});
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    quorvale::setMessageHandler(nullptr);
+}
+
+int32_t TestFrames::setAtOrBefore(int32_t p) const {
+    auto it = set_.upper_bound(p);
+    if (it == set_.begin())
+        return -1;
+    return *--it;
+}
+
+int32_t TestFrames::nextSetAfter(int32_t p) const {
+    auto it = set_.upper_bound(p);
+    return it == set_.end() ? count_ : *it;
+}
+
+std::string screenshotPath(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(QUORVALE_SCREENSHOT_DIR);
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+} // namespace quorvale_test

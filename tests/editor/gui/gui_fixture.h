@@ -1,0 +1,58 @@
+// Helpers for tests on real widgets.
+#pragma once
+
+#include "forms/dialogs.h"
+#include "shell/editor_page.h"
+#include "shell/frame_list.h"
+
+#include <QString>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvale_test {
+
+/// Message boxes recorded instead of shown while alive.
+class MessageRecorder {
+public:
+    struct Message {
+        QString title, text;
+    };
+    MessageRecorder();
+    ~MessageRecorder();
+    std::vector<Message> messages;
+};
+
+/// A frame list of `count` frames with keyframes at the given indices.
+class TestFrames : public quorvale::FrameList {
+public:
+    TestFrames(int32_t count, std::set<int32_t> set) : count_(count), set_(std::move(set)) {}
+    int32_t frameCount() const override { return count_; }
+    int32_t setAtOrBefore(int32_t p) const override;
+    int32_t nextSetAfter(int32_t p) const override;
+
+private:
+    int32_t count_;
+    std::set<int32_t> set_;
+};
+
+/// A page that records what the host tells it.
+class TestPage : public quorvale::BlankPage {
+public:
+    TestPage() : BlankPage(133) {}
+    void timelineMoved(int32_t positions, int32_t cursor, int32_t regionStart) override {
+        moves.push_back({positions, cursor, regionStart});
+    }
+    void activate() override { ++activations; }
+    struct Move {
+        int32_t positions, cursor, regionStart;
+    };
+    std::vector<Move> moves;
+    int activations = 0;
+};
+
+/// Where tests put screenshots: build/screenshots.
+std::string screenshotPath(const std::string& name);
+
+} // namespace quorvale_test

@@ -1,0 +1,20 @@
+// GoogleTest main for tests on real widgets: one QApplication on the
+// offscreen platform (the screen comes from the platform's configfile).
+#include "forms/form_view.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR"))
+        setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    QApplication app(argc, argv);
+    quorvale::FormView::installFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

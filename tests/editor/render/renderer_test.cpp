@@ -1,0 +1,235 @@
+// The renderer on a real canvas: frames, lines, rectangles, fills, text,
+// textures and sprites, read back from the back buffer.
+#include "../gui/gui_fixture.h"
+#include "common/safe_write.h"
+#include "render/canvas_widget.h"
+#include "render/image/decoded_image.h"
+#include "render/renderer.h"
+#include "render/sprite_drawer.h"
+#include "render/texture_table.h"
+
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quorvale {
+namespace {
+
+TEST(FrameRateText, DigitsAreCutNotRounded) {
+    struct Case {
+        double rate;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0.0, "0.00"}, Case{50.0, "50.00"}, Case{12.5, "12.50"}, Case{9.375, "9.37"},
+          Case{49.999, "49.99"}, Case{3.0625, "3.06"}, Case{100.1, "100.10"}, Case{7.005, "7.00"}})
+        EXPECT_EQ(frameRateText(c.rate), c.text) << c.rate;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas_.resize(202, 152);
+        RendererConfig config;
+        config.backBufferWidth = 200;
+        config.backBufferHeight = 150;
+        ASSERT_TRUE(renderer_.create(&canvas_, config));
+        renderer_.setPacing(false);
+    }
+    uint32_t at(int x, int y) { return renderer_.backBuffer().pixel(x, y); }
+
+    CanvasWidget canvas_;
+    Renderer renderer_;
+};
+
+TEST_F(RendererTest, LinesRectanglesAndFills) {
+    ASSERT_TRUE(renderer_.beginFrame());
+    renderer_.drawLine(10, 5, 0xFF00FF00u, 20, 5, 0xFF00FF00u);
+    renderer_.drawRect(30, 30, 10, 5, 0xFFFF0000u);
+    renderer_.fillRect(100, 100, 10, 10, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu);
+    renderer_.fillRect(120, 100, 10, 10, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu);
+    renderer_.fillRect(140, 100, 11, 11, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu);
+    renderer_.fillRect(160, 100, 0, 10, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    ASSERT_TRUE(renderer_.endFrame());
+    EXPECT_EQ(at(10, 5), 0xFF00FF00u);
+    EXPECT_EQ(at(15, 5), 0xFF00FF00u);
+    EXPECT_EQ(at(15, 6), 0xFF000000u);
+    // The outline covers both corners' columns and rows, the inside is empty.
+    for (int x = 30; x <= 40; ++x) {
+        EXPECT_EQ(at(x, 30), 0xFFFF0000u) << x;
+        EXPECT_EQ(at(x, 35), 0xFFFF0000u) << x;
+    }
+    EXPECT_EQ(at(30, 33), 0xFFFF0000u);
+    EXPECT_EQ(at(40, 33), 0xFFFF0000u);
+    EXPECT_EQ(at(35, 33), 0xFF000000u);
+    // A filled rectangle covers [x, x + width) x [y, y + height).
+    EXPECT_EQ(at(100, 100), 0xFF0000FFu);
+    EXPECT_EQ(at(109, 109), 0xFF0000FFu);
+    EXPECT_EQ(at(110, 109), 0xFF000000u);
+    EXPECT_EQ(at(109, 110), 0xFF000000u);
+    // Half-transparent white over black: 128 / 255 of white.
+    EXPECT_EQ(at(125, 105), 0xFF808080u);
+    // Four corners: the colours run between them.
+    EXPECT_EQ(at(140, 100), 0xFFFF0000u);
+    const uint32_t middle = at(145, 105);
+    EXPECT_NE(middle, 0xFFFF0000u);
+    EXPECT_NE(middle, 0xFF000000u);
+    EXPECT_EQ(at(160, 105), 0xFF000000u) << "width 0 draws nothing";
+}
+
+TEST_F(RendererTest, FrameRateShowsFromThe51stFrame) {
+    renderer_.setRateText(QRect(140, 120, 60, 30), 0xFFFFFFFFu);
+    for (int frame = 1; frame <= 50; ++frame) {
+        EXPECT_EQ(renderer_.rateText(), "0.00") << frame;
+        ASSERT_TRUE(renderer_.beginFrame());
+        ASSERT_TRUE(renderer_.endFrame());
+    }
+    EXPECT_NE(renderer_.rateText(), "0.00");
+    EXPECT_EQ(renderer_.pacer().frameCounter(), 50u);
+}
+
+TEST_F(RendererTest, PacingSpacesFramesByAFiftiethOfASecond) {
+    renderer_.setPacing(true);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame) {
+        renderer_.beginFrame();
+        renderer_.endFrame();
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+}
+
+TEST_F(RendererTest, DestroyTwiceThenNothingDraws) {
+    renderer_.destroy();
+    renderer_.destroy();
+    EXPECT_FALSE(renderer_.beginFrame());
+    EXPECT_FALSE(renderer_.endFrame());
+    renderer_.drawLine(0, 0, 0xFFFFFFFFu, 10, 10, 0xFFFFFFFFu);
+    EXPECT_EQ(renderer_.textures().load(QUORVALE_TEST_DATA "/render/images/bmp_24.bmp", 0), -1);
+}
+
+TEST_F(RendererTest, TextIsClippedToItsRectangle) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(16);
+    ASSERT_TRUE(renderer_.beginFrame());
+    renderer_.drawText(font, QStringLiteral("字符卡 WWWWWWWWWW"), QRect(10, 10, 40, 16),
+                       0xFFFFFFFFu);
+    ASSERT_TRUE(renderer_.endFrame());
+    bool inside = false;
+    for (int y = 10; y < 26; ++y)
+        for (int x = 10; x < 50; ++x)
+            inside = inside || at(x, y) != 0xFF000000u;
+    EXPECT_TRUE(inside);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 50; x < 200; ++x)
+            ASSERT_EQ(at(x, y), 0xFF000000u) << "outside at " << x << "," << y;
+}
+
+/// A texture file made for the test: w x h of one colour, or a pattern.
+std::string writeImage(const std::string& name, int w, int h, uint32_t colour) {
+    DecodedImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.assign(static_cast<size_t>(w) * h, colour);
+    image.pixels[0] = 0xFFFF00FFu; // one magenta pixel at (0, 0)
+    const std::string path = quorvale_test::screenshotPath(name);
+    EXPECT_TRUE(writeFileSafely(path, encodePng(image)));
+    return path;
+}
+
+TEST_F(RendererTest, TextureSlotsAreNumberedFromTheFirstFree) {
+    const std::string file = writeImage("slot.png", 4, 3, 0xFF102030u);
+    TextureTable& table = renderer_.textures();
+    TextureTable::SourceInfo info;
+    EXPECT_EQ(table.load(file, 0, &info), 0);
+    EXPECT_EQ(info.width, 4);
+    EXPECT_EQ(info.height, 3);
+    EXPECT_EQ(table.load(file, 0), 1);
+    table.release(0);
+    EXPECT_EQ(table.load(file, 0), 0);
+    for (int slot : {-1, 2048, 5, 99999})
+        table.release(slot);
+    EXPECT_EQ(table.usedSlots(), 2);
+    EXPECT_EQ(table.load(file + ".missing", 0), -1);
+    EXPECT_EQ(table.load("", 0), -1);
+    EXPECT_EQ(table.load(QUORVALE_TEST_DATA "/anim/walk.kasd", 0), -1) << "not an image";
+    EXPECT_EQ(table.usedSlots(), 2);
+    renderer_.destroy();
+    EXPECT_EQ(table.usedSlots(), 0);
+}
+
+TEST_F(RendererTest, FullTableRefusesLoads) {
+    const std::string file = writeImage("tiny.png", 1, 1, 0xFFFFFFFFu);
+    TextureTable& table = renderer_.textures();
+    for (int i = 0; i < TextureTable::kSlots; ++i)
+        ASSERT_EQ(table.load(file, 0), i);
+    EXPECT_EQ(table.load(file, 0), -1);
+    table.releaseAll();
+    EXPECT_EQ(table.load(file, 0), 0);
+}
+
+TEST_F(RendererTest, ColourKeyClearsOnlyExactMatches) {
+    const std::string file = writeImage("keyed.png", 2, 1, 0xFF00FF00u);
+    TextureTable& table = renderer_.textures();
+    const int plain = table.load(file, 0);
+    const int keyed = table.load(file, 0xFFFF00FFu);
+    EXPECT_EQ(table.texture(plain)->pixel(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(table.texture(keyed)->pixel(0, 0), 0x00000000u);
+    EXPECT_EQ(table.texture(keyed)->pixel(1, 0), 0xFF00FF00u);
+}
+
+TEST_F(RendererTest, SpritesScaleAndTranslate) {
+    // A 10 x 10 white image at zoom 4 covers 40 x 40 canvas pixels; with
+    // offsetX -5 its left half lies left of the canvas.
+    const std::string file = writeImage("white.png", 10, 10, 0xFFFFFFFFu);
+    const int slot = renderer_.textures().load(file, 0);
+    ASSERT_TRUE(renderer_.beginFrame());
+    SpriteDrawer& sprite = renderer_.sprite();
+    ASSERT_TRUE(sprite.begin());
+    EXPECT_TRUE(sprite.draw(slot, nullptr, 4, 4, 4 * 0, 4 * 0));
+    EXPECT_TRUE(sprite.draw(slot, nullptr, 4, 4, 4 * -5, 100));
+    const QRect bad(-1, 0, 2, 2), backwards(5, 5, -2, 1), beyond(11, 0, 1, 1);
+    EXPECT_FALSE(sprite.draw(slot, &bad, 1, 1, 0, 0));
+    EXPECT_FALSE(sprite.draw(slot, &backwards, 1, 1, 0, 0));
+    EXPECT_FALSE(sprite.draw(slot, &beyond, 1, 1, 0, 0));
+    EXPECT_FALSE(sprite.draw(slot, nullptr, 1, 1, 0, 0, 0xFFFFFFFFu, 0.5f)) << "no rotation";
+    EXPECT_FALSE(sprite.draw(7, nullptr, 1, 1, 0, 0));
+    sprite.end();
+    ASSERT_TRUE(renderer_.endFrame());
+    EXPECT_EQ(at(20, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(at(39, 39), 0xFFFFFFFFu);
+    EXPECT_EQ(at(40, 20), 0xFF000000u);
+    EXPECT_EQ(at(20, 40), 0xFF000000u);
+    EXPECT_EQ(at(10, 120), 0xFFFFFFFFu) << "the right half of the shifted image";
+    EXPECT_EQ(at(19, 120), 0xFFFFFFFFu);
+    EXPECT_EQ(at(20, 120), 0xFF000000u);
+    // The magenta top-left texel, smoothed into its neighbours.
+    EXPECT_EQ(at(0, 0), 0xFFFF00FFu);
+    const uint32_t smoothed = at(4, 1);
+    EXPECT_NE(smoothed, 0xFFFF00FFu);
+    EXPECT_NE(smoothed, 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, SpriteSourceRectangleCutsACell) {
+    DecodedImage sheet;
+    sheet.width = 4;
+    sheet.height = 2;
+    sheet.pixels = {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu,
+                    0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu};
+    const std::string path = quorvale_test::screenshotPath("sheet.png");
+    ASSERT_TRUE(writeFileSafely(path, encodePng(sheet)));
+    const int slot = renderer_.textures().load(path, 0);
+    ASSERT_TRUE(renderer_.beginFrame());
+    ASSERT_TRUE(renderer_.sprite().begin());
+    const QRect cell(2, 0, 2, 2);
+    EXPECT_TRUE(renderer_.sprite().draw(slot, &cell, 1, 1, 50, 50));
+    renderer_.sprite().end();
+    ASSERT_TRUE(renderer_.endFrame());
+    EXPECT_EQ(at(50, 50), 0xFF0000FFu);
+    EXPECT_EQ(at(51, 51), 0xFF0000FFu);
+    EXPECT_EQ(at(52, 50), 0xFF000000u);
+}
+
+} // namespace
+} // namespace quorvale

@@ -1,0 +1,187 @@
+// The main window on the screen the offscreen platform was given.
+#include "../gui/gui_fixture.h"
+#include "forms/form_view.h"
+#include "forms/trackbar.h"
+#include "render/canvas_widget.h"
+#include "render/renderer.h"
+#include "shell/canvas_size.h"
+#include "shell/main_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvale {
+namespace {
+
+using quorvale_test::MessageRecorder;
+
+TEST(CanvasSize, ChosenByTheFirstRowTheScreenFits) {
+    struct Case {
+        int sw, sh;
+        std::optional<CanvasSize> size;
+    };
+    for (const Case& c :
+         {Case{1920, 1080, CanvasSize{1024, 768}}, Case{1400, 1050, CanvasSize{1024, 768}},
+          Case{1355, 969, CanvasSize{1024, 768}}, Case{1354, 969, CanvasSize{800, 600}},
+          Case{1355, 968, CanvasSize{800, 600}}, Case{1280, 1024, CanvasSize{800, 600}},
+          Case{1131, 801, CanvasSize{800, 600}}, Case{1130, 801, CanvasSize{640, 480}},
+          Case{1024, 768, CanvasSize{640, 480}}, Case{971, 681, CanvasSize{640, 480}},
+          Case{970, 800, std::nullopt}, Case{1600, 680, std::nullopt}})
+        EXPECT_EQ(chooseCanvasSize(c.sw, c.sh), c.size) << c.sw << "x" << c.sh;
+}
+
+/// The start on this process's screen (ctest runs it on several).
+TEST(MainDialogStart, FitsTheScreen) {
+    MessageRecorder messages;
+    Renderer renderer;
+    MainDialog dialog(renderer);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const std::optional<CanvasSize> expected = chooseCanvasSize(screen.width(), screen.height());
+    const MainDialog::Start start = dialog.initialise();
+    if (!expected) {
+        EXPECT_EQ(start, MainDialog::Start::ScreenTooSmall);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
+        EXPECT_EQ(messages.messages[0].text, QStringLiteral("当前分辩率过低，无法执行本程序!"));
+        EXPECT_TRUE(dialog.host().pages().empty());
+        EXPECT_FALSE(renderer.hasDevice());
+        return;
+    }
+    ASSERT_EQ(start, MainDialog::Start::Ready);
+    EXPECT_TRUE(messages.messages.empty());
+    const int w = expected->width, h = expected->height;
+    EXPECT_EQ(dialog.size(), QSize(w + 380, h + 250)) << "never clamped to the screen";
+    EXPECT_EQ(dialog.canvas()->geometry(), QRect(15, 15, w + 2, h + 2));
+    EXPECT_EQ(dialog.form().control(kHScrollId)->geometry(), QRect(15, h + 17, w + 2, 15));
+    EXPECT_EQ(dialog.form().control(kVScrollId)->geometry(), QRect(w + 17, 15, 15, h + 2));
+    EXPECT_EQ(dialog.form().control(kSliderId)->geometry(), QRect(15, h + 47, w + 2, 35));
+    EXPECT_EQ(dialog.form().control(kInfoBoxId)->geometry(), QRect(15, h + 87, w + 2, 60));
+    QWidget* zoom = dialog.form().control(kZoomBoxId);
+    EXPECT_EQ(zoom->x() + zoom->width(), w + 365);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dialog.page(i)->geometry(), QRect(w + 45, 40, 330, h));
+        EXPECT_FALSE(dialog.page(i)->isVisibleTo(&dialog));
+    }
+    EXPECT_EQ(renderer.backBuffer().size(), QSize(w, h));
+}
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
+        renderer_.setPacing(false);
+    }
+    Renderer renderer_;
+    MainDialog dialog_{renderer_};
+};
+
+TEST_F(MainDialogTest, StartsWithNoPageAndAnEmptySlider) {
+    EXPECT_EQ(dialog_.host().currentPage(), -1);
+    EXPECT_EQ(dialog_.checkedMenuItem(), 0);
+    for (int id : {kCommandCharCard, kCommandAnimScript, kCommandTextBox})
+        EXPECT_FALSE(dialog_.menuAction(id)->isChecked());
+    EXPECT_FALSE(dialog_.form().control(kHScrollId)->isEnabled());
+    EXPECT_FALSE(dialog_.form().control(kVScrollId)->isEnabled());
+    EXPECT_EQ(dialog_.form().get<Trackbar>(kSliderId)->maximum(), 0);
+    auto* zoom = dialog_.form().get<QComboBox>(kZoomBoxId);
+    ASSERT_EQ(zoom->count(), 4);
+    EXPECT_EQ(zoom->itemText(0), QStringLiteral("原尺寸"));
+    EXPECT_EQ(zoom->itemText(3), QStringLiteral("放大8倍"));
+    EXPECT_EQ(zoom->currentIndex(), 0);
+    // A tick clears the canvas to black and draws the frame-rate text.
+    dialog_.tick();
+    const QImage& frame = dialog_.canvas()->presented();
+    EXPECT_EQ(frame.pixel(5, 5), 0xFF000000u);
+    bool text = false;
+    for (int y = frame.height() - 30; y < frame.height(); ++y)
+        for (int x = frame.width() - 60; x < frame.width(); ++x)
+            text = text || frame.pixel(x, y) != 0xFF000000u;
+    EXPECT_TRUE(text) << "frame-rate text in the bottom-right corner";
+}
+
+TEST_F(MainDialogTest, MenuSwitchesPagesAndMovesTheCheckMark) {
+    dialog_.menuAction(kCommandAnimScript)->trigger();
+    EXPECT_EQ(dialog_.host().currentPage(), 1);
+    EXPECT_TRUE(dialog_.page(1)->isVisibleTo(&dialog_));
+    EXPECT_TRUE(dialog_.menuAction(kCommandAnimScript)->isChecked());
+    dialog_.menuAction(kCommandCharCard)->trigger();
+    EXPECT_EQ(dialog_.host().currentPage(), 0);
+    EXPECT_FALSE(dialog_.page(1)->isVisibleTo(&dialog_));
+    EXPECT_FALSE(dialog_.menuAction(kCommandAnimScript)->isChecked());
+    EXPECT_TRUE(dialog_.menuAction(kCommandCharCard)->isChecked());
+    // The shown page's item again: only the check mark, which stays.
+    dialog_.menuAction(kCommandCharCard)->trigger();
+    EXPECT_TRUE(dialog_.menuAction(kCommandCharCard)->isChecked());
+    EXPECT_EQ(dialog_.host().currentPage(), 0);
+    EXPECT_EQ(dialog_.checkedMenuItem(), kCommandCharCard);
+}
+
+TEST_F(MainDialogTest, ScrollBarsActOnTheShownPage) {
+    dialog_.command(kCommandCharCard);
+    EditorPage* page = dialog_.page(0);
+    page->contentWidth = dialog_.canvasSize().width + 100;
+    page->contentHeight = 10;
+    page->resetView();
+    auto* bar = dialog_.form().get<QScrollBar>(kHScrollId);
+    ASSERT_TRUE(bar->isEnabled());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(page->offsetX, -1);
+    EXPECT_EQ(bar->value(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(page->offsetX, -11);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum); // not a scroll code: no change
+    EXPECT_EQ(page->offsetX, -11);
+    EXPECT_EQ(bar->value(), 11);
+}
+
+TEST_F(MainDialogTest, EnterAndEscapeNeverClose) {
+    dialog_.show();
+    QTest::keyClick(&dialog_, Qt::Key_Escape);
+    QTest::keyClick(&dialog_, Qt::Key_Return);
+    QTest::keyClick(dialog_.form().control(kZoomBoxId), Qt::Key_Enter);
+    EXPECT_TRUE(dialog_.isVisible());
+    dialog_.menuAction(kCommandExit)->trigger();
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+    EXPECT_FALSE(renderer_.hasDevice()) << "the close releases the renderer";
+}
+
+TEST_F(MainDialogTest, Screenshots) {
+    dialog_.show();
+    const char* names[] = {"main_no_page.png", "main_charcard.png", "main_anim.png",
+                           "main_textbox.png"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            dialog_.command(kCommandCharCard + i - 1);
+        dialog_.tick();
+        EXPECT_TRUE(
+            dialog_.grab().save(QString::fromStdString(quorvale_test::screenshotPath(names[i]))));
+    }
+}
+
+TEST(MainDialogNoDevice, StaysOpenWithoutPages) {
+    MessageRecorder messages;
+    Renderer renderer;
+    MainDialog dialog(renderer);
+    Renderer::failNextCreate = true;
+    EXPECT_EQ(dialog.initialise(), MainDialog::Start::NoDevice);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("无法创建显示设备"));
+    EXPECT_TRUE(dialog.host().pages().empty());
+    EXPECT_EQ(dialog.form().get<QComboBox>(kZoomBoxId)->count(), 0);
+    // Page commands only move the check mark.
+    dialog.command(kCommandTextBox);
+    EXPECT_TRUE(dialog.menuAction(kCommandTextBox)->isChecked());
+    EXPECT_EQ(dialog.host().currentPage(), -1);
+    dialog.tick(); // no device: nothing drawn, no crash
+}
+
+} // namespace
+} // namespace quorvale
