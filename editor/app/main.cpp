@@ -1,4 +1,5 @@
 // quorvale: the editor. Runs the main window modally; its close ends the program.
+#include "app/page_factory.h"
 #include "forms/form_view.h"
 #include "render/renderer.h"
 #include "shell/main_dialog.h"
@@ -11,9 +12,9 @@ int main(int argc, char** argv) {
     quorvale::Renderer renderer;
     int result = 0;
     {
-        quorvale::MainDialog dialog(renderer);
+        quorvale::MainDialog dialog(renderer, quorvale::makeEditorPage);
         if (dialog.initialise() != quorvale::MainDialog::Start::ScreenTooSmall)
-            result = dialog.exec() == QDialog::Accepted ? 0 : 0;
+            dialog.exec();
     }
     renderer.destroy();
     return result;

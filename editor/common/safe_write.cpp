@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -52,14 +53,15 @@ bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
     std::vector<uint8_t> data;
     uint8_t buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (data.size() < maxBytes &&
+           (got = std::fread(buffer, 1, std::min(sizeof buffer, maxBytes - data.size()), file)) > 0)
         data.insert(data.end(), buffer, buffer + got);
     const bool ok = !std::ferror(file);
     std::fclose(file);

@@ -13,7 +13,9 @@ namespace quorvale {
 /// permissions are kept; a new file gets the usual ones (0666 less umask).
 bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
-/// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+/// Reads a whole file, or its first `maxBytes`; false when it cannot be
+/// opened or read.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+                   size_t maxBytes = SIZE_MAX);
 
 } // namespace quorvale

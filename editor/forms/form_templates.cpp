@@ -5,6 +5,55 @@
 namespace quorvale {
 namespace {
 
+constexpr uint32_t kDigits = kNumber | kTabStop;
+
+/// The character card page.
+FormTemplate charCardForm() {
+    const auto label = [](const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{-1, ControlKind::Static, text, x, y, w, h, kGroupStart};
+    };
+    const auto box = [](int id, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Edit, u"", x, y, w, h, kDigits};
+    };
+    const auto button = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::PushButton, text, x, y, w, h, kTabStop};
+    };
+    return FormTemplate{129,
+                        u"",
+                        216,
+                        286,
+                        {
+                            button(1020, u"载入字符卡图片", 0, 0, 75, 15),
+                            button(1035, u"保存", 85, 0, 30, 15),
+                            button(1036, u"导出", 125, 0, 30, 15),
+                            label(u"字符列表：", 0, 25, 40, 14),
+                            {1021, ControlKind::ComboBox, u"", 40, 25, 175, 220,
+                             kDropDownList | kVScroll | kTabStop},
+                            {1022, ControlKind::CheckBox, u"分布规则", 0, 45, 45, 15, kTabStop},
+                            {1023, ControlKind::CheckBox, u"排列有序", 50, 45, 45, 15, kTabStop},
+                            label(u"X", 10, 65, 35, 15),
+                            box(1024, 55, 65, 40, 12),
+                            label(u"Y", 120, 65, 35, 15),
+                            box(1025, 165, 65, 40, 12),
+                            label(u"符号宽度", 10, 85, 35, 15),
+                            box(1026, 55, 85, 40, 12),
+                            label(u"符号高度", 120, 85, 35, 15),
+                            box(1027, 165, 85, 40, 12),
+                            label(u"水平间距", 10, 105, 35, 15),
+                            box(1028, 55, 105, 40, 12),
+                            label(u"垂直间距", 120, 105, 35, 15),
+                            box(1029, 165, 105, 40, 12),
+                            label(u"每行符号数", 10, 125, 40, 15),
+                            box(1030, 55, 125, 40, 12),
+                            label(u"行数", 120, 125, 35, 15),
+                            box(1031, 165, 125, 40, 12),
+                            label(u"图像单元序号", 40, 150, 50, 15),
+                            box(1034, 90, 150, 30, 15),
+                            button(1032, u"添加/修改", 125, 150, 45, 15),
+                            button(1033, u"删除", 181, 150, 25, 15),
+                        }};
+}
+
 std::map<int, FormTemplate> makeForms() {
     std::map<int, FormTemplate> forms;
     forms[102] = FormTemplate{
@@ -22,10 +71,10 @@ std::map<int, FormTemplate> makeForms() {
             {kInfoBoxId, ControlKind::Edit, u"", 15, 405, 415, 50,
              kTabStop | kMultiLine | kReadOnly},
         }};
-    // Page templates: child forms of 216 x 286 units. The pages' own
-    // controls are added by their parts of the editor.
-    for (int id : {129, 130, 132, 133})
+    // Page templates: child forms of 216 x 286 units.
+    for (int id : {130, 132, 133})
         forms[id] = FormTemplate{id, u"", 216, 286, {}};
+    forms[129] = charCardForm();
     return forms;
 }
 

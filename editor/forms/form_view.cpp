@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,9 +71,15 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
             } else {
                 auto* edit = new QLineEdit(text, host);
                 edit->setReadOnly(c.style & kReadOnly);
-                if (c.style & kNumber)
+                if (c.style & kNumber) {
+                    // Digits only, and no more than the box shows: it does
+                    // not scroll its text sideways.
+                    const int digitWidth =
+                        std::max(1, QFontMetrics(dialogFont()).horizontalAdvance(QLatin1Char('0')));
+                    const int digits = std::max(1, (toPixels(c.width) - 8) / digitWidth);
                     edit->setValidator(new QRegularExpressionValidator(
-                        QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+                }
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, id] { dispatch(id, ControlEvent::Changed); });
                 widget = edit;
@@ -98,9 +105,12 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
         case ControlKind::Trackbar:
             widget = new Trackbar(host);
             break;
-        case ControlKind::Static:
-            widget = new QLabel(text, host);
+        case ControlKind::Static: {
+            auto* label = new QLabel(text, host);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            widget = label;
             break;
+        }
         case ControlKind::Frame: {
             auto* frame = new QFrame(host);
             frame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -116,7 +126,8 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
         widget->setEnabled(!(c.style & kDisabled));
         if (c.kind == ControlKind::ComboBox)
             widget->resize(widget->width(), widget->sizeHint().height());
-        controls_[c.id] = widget;
+        if (c.id >= 0)
+            controls_[c.id] = widget;
     }
 }
 

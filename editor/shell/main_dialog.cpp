@@ -19,7 +19,8 @@
 
 namespace quorvale {
 
-MainDialog::MainDialog(Renderer& renderer, QWidget* parent) : QDialog(parent), renderer_(renderer) {
+MainDialog::MainDialog(Renderer& renderer, PageFactory pages, QWidget* parent)
+    : QDialog(parent), renderer_(renderer), pageFactory_(std::move(pages)) {
     const FormTemplate& main = formTemplate(102);
     setWindowTitle(QString::fromStdU16String(main.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -141,7 +142,10 @@ MainDialog::Start MainDialog::initialise() {
                form_->get<QScrollBar>(kVScrollId), form_->get<Trackbar>(kSliderId),
                form_->get<QPlainTextEdit>(kInfoBoxId));
     for (int templateId : {129, 130, 132, 133}) {
-        auto page = std::make_unique<BlankPage>(templateId, client_);
+        std::unique_ptr<EditorPage> page =
+            pageFactory_ ? pageFactory_(templateId, client_) : nullptr;
+        if (!page)
+            page = std::make_unique<BlankPage>(templateId, client_);
         page->setGeometry(w + 45, 40, 330, h);
         host_.addPage(page.get());
         pages_.push_back(std::move(page));

@@ -10,6 +10,7 @@
 #include <QBasicTimer>
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -31,7 +32,11 @@ public:
         ScreenTooSmall, ///< the program ends
     };
 
-    explicit MainDialog(Renderer& renderer, QWidget* parent = nullptr);
+    /// Makes the page of a page template (129, 130, 132, 133).
+    using PageFactory = std::function<std::unique_ptr<EditorPage>(int templateId, QWidget* parent)>;
+
+    /// `pages` makes the four pages; without it every page is blank.
+    explicit MainDialog(Renderer& renderer, PageFactory pages = {}, QWidget* parent = nullptr);
     ~MainDialog() override;
 
     /// The start sequence: canvas size, renderer, placement, zoom entries,
@@ -64,6 +69,7 @@ private:
     void shutDown();
 
     Renderer& renderer_;
+    PageFactory pageFactory_;
     QMenuBar* menuBar_;
     QWidget* client_;
     FormView* form_;

@@ -32,4 +32,14 @@ expect_error asd "$work/other.png"
 printf '\0\0\0\0' >"$work/empty.kasd"
 expect_error asd "$work/empty.png"
 [ ! -e "$work/empty.asd" ] || fail "an empty table wrote a script"
+# kad: the dictionary of the project beside a card image that need not exist.
+head -c 1520 /dev/zero >"$work/card.acd"
+# "!" (index 1) at 0, 0 with size 8 x 16: right 8 and bottom 16 at bytes 24 and 28.
+printf '\x08\0\0\0\x10\0\0\0' | dd of="$work/card.acd" bs=1 seek=24 conv=notrunc 2>/dev/null
+"$cli" kad "$work/card.png" >/dev/null
+head -c 2 "$work/card.kad" | od -An -tx1 | grep -q "ff fe" || fail "no byte order mark"
+iconv -f UTF-16LE -t UTF-8 "$work/card.kad" | tr -d '\r' | sed -n '8,13p' >"$work/bang.txt"
+printf ' "!" => %%[\n  "left" => int 0,\n  "top" => int 0,\n  "width" => int 8,\n  "height" => int 16\n ],\n' \
+    | cmp - "$work/bang.txt" || fail "the entry of ! differs"
+expect_error kad "$work/nothing.png"
 echo "cli ok"

@@ -2,9 +2,11 @@
 // the pages do it.
 //   quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]
 //   quorvale-cli asd IMAGE
+//   quorvale-cli kad IMAGE
 #include "anim/cell_image.h"
 #include "anim/project_file.h"
 #include "anim/script_export.h"
+#include "charcard/card_files.h"
 #include "common/file_names.h"
 #include "common/safe_write.h"
 #include "render/image/decoded_image.h"
@@ -18,7 +20,8 @@ namespace {
 using namespace quorvale;
 
 const char* const kUsage = "usage: quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]\n"
-                           "       quorvale-cli asd IMAGE";
+                           "       quorvale-cli asd IMAGE\n"
+                           "       quorvale-cli kad IMAGE";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "quorvale-cli: %s\n", message.c_str());
@@ -83,19 +86,38 @@ int exportAsd(int argc, char** argv) {
     return 0;
 }
 
+int exportKad(int argc, char** argv) {
+    if (argc != 3)
+        return fail("usage: quorvale-cli kad IMAGE");
+    // The card as the page has it after loading IMAGE; the image itself is
+    // not read.
+    CharCard card;
+    card.startImage(argv[2], 0, 0, 0);
+    const std::string project = besideImage(card.imagePath, ".acd");
+    if (!loadCardProject(card))
+        return fail("cannot read the project file " + project);
+    const std::string dictionary = besideImage(card.imagePath, ".kad");
+    if (!exportCardDictionary(card))
+        return fail("cannot write " + dictionary);
+    std::printf("%s\n", dictionary.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2)
-        return fail("no command (decode, asd); see quorvale-cli --help");
+        return fail("no command (decode, asd, kad); see quorvale-cli --help");
     const std::string command = argv[1];
     if (command == "decode")
         return decode(argc, argv);
     if (command == "asd")
         return exportAsd(argc, argv);
+    if (command == "kad")
+        return exportKad(argc, argv);
     if (command == "--help" || command == "-h") {
         std::puts(kUsage);
         return 0;
     }
-    return fail("unknown command '" + command + "' (decode, asd); see quorvale-cli --help");
+    return fail("unknown command '" + command + "' (decode, asd, kad); see quorvale-cli --help");
 }

@@ -1,5 +1,7 @@
 #include "gui_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 namespace quorvale_test {
@@ -11,7 +13,14 @@ MessageRecorder::MessageRecorder() {
 }
 
 MessageRecorder::~MessageRecorder() {
-    quorvale::setMessageHandler(nullptr);
+    failOnUnexpectedMessages();
+}
+
+void failOnUnexpectedMessages() {
+    quorvale::setMessageHandler([](QWidget*, const QString& title, const QString& text) {
+        ADD_FAILURE() << "unexpected message box: " << title.toStdString() << ": "
+                      << text.toStdString();
+    });
 }
 
 int32_t TestFrames::setAtOrBefore(int32_t p) const {

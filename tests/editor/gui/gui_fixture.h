@@ -11,7 +11,17 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
+/// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace quorvale_test {
+
+/// Message boxes no test expects fail the test instead of blocking it.
+void failOnUnexpectedMessages();
 
 /// Message boxes recorded instead of shown while alive.
 class MessageRecorder {

@@ -1,0 +1,16 @@
+#include "page_factory.h"
+
+#include "charcard/char_card_page.h"
+
+namespace quorvale {
+
+std::unique_ptr<EditorPage> makeEditorPage(int templateId, QWidget* parent) {
+    switch (templateId) {
+    case 129:
+        return std::make_unique<CharCardPage>(parent);
+    default:
+        return std::make_unique<BlankPage>(templateId, parent);
+    }
+}
+
+} // namespace quorvale

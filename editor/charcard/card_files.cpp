@@ -1,0 +1,68 @@
+#include "card_files.h"
+
+#include "../common/file_names.h"
+#include "../common/little_endian.h"
+#include "../common/safe_write.h"
+
+#include <cstring>
+
+namespace quorvale {
+
+std::vector<uint8_t> writeCardProject(const CharCard& card) {
+    ByteWriter out;
+    for (const CharRect& r : card.rects)
+        for (int32_t v : {r.left, r.top, r.right, r.bottom})
+            out.writeInt32(v);
+    return out.take();
+}
+
+void readCardProject(const uint8_t* data, size_t size, CharCard& card) {
+    std::vector<uint8_t> bytes = writeCardProject(card);
+    std::memcpy(bytes.data(), data, std::min(size, kCardProjectSize));
+    ByteReader in(bytes.data(), bytes.size());
+    for (CharRect& r : card.rects)
+        in.readInt32(r.left), in.readInt32(r.top), in.readInt32(r.right), in.readInt32(r.bottom);
+}
+
+std::u16string buildCardDictionary(const CharCard& card) {
+    std::u16string text = u"%[\r\n";
+    for (int i = 0; i < CharCard::kCharacters; ++i) {
+        const char16_t c = static_cast<char16_t>(i + 32);
+        const CharRect& r = card.rects[i];
+        text += u" \"";
+        if (c == u'"' || c == u'\\')
+            text += u'\\';
+        text += c;
+        text += u"\" => %[\r\n";
+        text += u"  \"left\" => int " + decimal(r.left) + u",\r\n";
+        text += u"  \"top\" => int " + decimal(r.top) + u",\r\n";
+        text += u"  \"width\" => int " + decimal(int64_t{r.right} - r.left) + u",\r\n";
+        text += u"  \"height\" => int " + decimal(int64_t{r.bottom} - r.top);
+        text += i + 1 < CharCard::kCharacters ? u"\r\n ],\r\n" : u"\r\n ]\r\n";
+    }
+    text += u"]\r\n";
+    return text;
+}
+
+bool saveCardProject(const CharCard& card) {
+    if (!card.hasImage())
+        return true;
+    return writeFileSafely(besideImage(card.imagePath, ".acd"), writeCardProject(card));
+}
+
+bool exportCardDictionary(const CharCard& card) {
+    if (!card.hasImage())
+        return true;
+    return writeFileSafely(besideImage(card.imagePath, ".kad"),
+                           utf16leWithBom(buildCardDictionary(card)));
+}
+
+bool loadCardProject(CharCard& card) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(besideImage(card.imagePath, ".acd"), bytes, kCardProjectSize))
+        return false;
+    readCardProject(bytes.data(), bytes.size(), card);
+    return true;
+}
+
+} // namespace quorvale

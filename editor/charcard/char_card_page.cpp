@@ -1,0 +1,203 @@
+#include "char_card_page.h"
+
+#include "../common/number_box.h"
+#include "../forms/dialogs.h"
+#include "../forms/form_view.h"
+#include "../render/renderer.h"
+#include "../render/sprite_drawer.h"
+#include "../render/texture_table.h"
+#include "../shell/page_host.h"
+#include "card_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quorvale {
+namespace {
+
+constexpr int kLoad = 1020, kList = 1021, kGrid = 1022, kOrdered = 1023, kCell = 1034;
+constexpr int kAdd = 1032, kDelete = 1033, kSave = 1035, kExport = 1036;
+constexpr int kFirstBox = 1024; // 1024 to 1031: the eight layout values
+
+} // namespace
+
+CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
+    FormView& f = form();
+    f.on(kLoad, ControlEvent::Clicked, [this] { onLoad(); });
+    f.on(kList, ControlEvent::SelectionChanged, [this] { onSelect(); });
+    f.on(kGrid, ControlEvent::Clicked, [this] { updateMode(); });
+    f.on(kOrdered, ControlEvent::Clicked, [this] {
+        card_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
+        form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
+    });
+    for (int i = 0; i < 8; ++i) {
+        const int id = kFirstBox + i;
+        f.on(id, ControlEvent::Changed, [this, id, i] {
+            const int64_t value =
+                readNumberBox(form().get<QLineEdit>(id)->text().toStdU16String(), 9);
+            card_.setLayoutValue(static_cast<LayoutValue>(i), static_cast<int32_t>(value));
+        });
+    }
+    f.on(kAdd, ControlEvent::Clicked, [this] {
+        card_.addOrModify(readNumberBox(form().get<QLineEdit>(kCell)->text().toStdU16String(), 19));
+        refreshList();
+    });
+    f.on(kDelete, ControlEvent::Clicked, [this] {
+        card_.clearSelected();
+        refreshList();
+    });
+    f.on(kSave, ControlEvent::Clicked, [this] {
+        if (!saveCardProject(card_))
+            showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+    });
+    f.on(kExport, ControlEvent::Clicked, [this] {
+        if (!exportCardDictionary(card_))
+            showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+    });
+    // Dialog initialisation.
+    card_.reset();
+    updateMode();
+}
+
+void CharCardPage::updateMode() {
+    card_.setGridMode(form().get<QCheckBox>(kGrid)->isChecked());
+    for (int id = 1028; id <= 1031; ++id)
+        form().control(id)->setEnabled(card_.gridMode);
+    form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
+}
+
+void CharCardPage::writeBox(int id, int32_t value) {
+    form().get<QLineEdit>(id)->setText(QString::number(value));
+}
+
+void CharCardPage::onSelect() {
+    card_.select(form().get<QComboBox>(kList)->currentIndex());
+    if (card_.gridMode)
+        return;
+    // Writing a box runs its change handler, which keeps `applied` true.
+    writeBox(1024, card_.originX);
+    writeBox(1025, card_.originY);
+    writeBox(1026, card_.symbolWidth);
+    writeBox(1027, card_.symbolHeight);
+}
+
+void CharCardPage::releaseImage() {
+    if (card_.imageSlot >= 0 && host() && host()->renderer())
+        host()->renderer()->textures().release(card_.imageSlot);
+    card_.imageSlot = -1;
+}
+
+void CharCardPage::onLoad() {
+    const QString path =
+        askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
+    if (!path.isEmpty())
+        loadImage(path);
+}
+
+void CharCardPage::loadImage(const QString& path) {
+    const std::string file = path.toStdString();
+    releaseImage();
+    TextureTable::SourceInfo info;
+    int32_t slot = -1;
+    if (host() && host()->renderer())
+        slot = host()->renderer()->textures().load(file, 0, &info);
+    // Without an image there is nothing to scroll.
+    if (slot < 0)
+        info = TextureTable::SourceInfo{};
+    contentWidth = info.width;
+    contentHeight = info.height;
+    card_.startImage(file, slot, info.width, info.height);
+    loadCardProject(card_);
+    refreshList();
+    resetView();
+    onSelect();
+    updateMode();
+}
+
+QString CharCardPage::listText(int index) const {
+    QString text = index == 0 ? QStringLiteral("(空格)")
+                              : QString(QChar(index + 32)) + QStringLiteral("     ");
+    if (card_.isSet(index)) {
+        const CharRect& r = card_.rects[index];
+        text += QStringLiteral("  X:%1 Y:%2 %3x%4")
+                    .arg(r.left)
+                    .arg(r.top)
+                    .arg(int64_t{r.right} - r.left)
+                    .arg(int64_t{r.bottom} - r.top);
+    }
+    return text;
+}
+
+void CharCardPage::refreshList() {
+    auto* list = form().get<QComboBox>(kList);
+    list->clear();
+    for (int i = 0; i < CharCard::kCharacters; ++i)
+        list->addItem(listText(i));
+    list->setCurrentIndex(card_.selectedIndex);
+}
+
+void CharCardPage::draw(Renderer& renderer) {
+    if (!card_.hasImage())
+        return;
+    const uint32_t colour = card_.applied ? 0xFF00FF00u : 0xFFFF0000u;
+    const float z = static_cast<float>(zoom);
+    const float sx = static_cast<float>(offsetX), sy = static_cast<float>(offsetY);
+    SpriteDrawer& sprite = renderer.sprite();
+    sprite.begin();
+    sprite.draw(card_.imageSlot, nullptr, z, z, z * sx, z * sy);
+    sprite.end();
+    const float ox = static_cast<float>(card_.originX), oy = static_cast<float>(card_.originY);
+    const float w = static_cast<float>(card_.symbolWidth),
+                h = static_cast<float>(card_.symbolHeight);
+    const float hs = static_cast<float>(card_.hSpacing), vs = static_cast<float>(card_.vSpacing);
+    if (!card_.gridMode) {
+        const float x0 = z * (ox + sx), y0 = z * (oy + sy);
+        const float x1 = z * (ox + sx + w), y1 = z * (oy + sy + h);
+        renderer.drawLine(x0, y0, colour, x1, y0, colour);
+        renderer.drawLine(x1, y0, colour, x1, y1, colour);
+        renderer.drawLine(x1, y1, colour, x0, y1, colour);
+        renderer.drawLine(x0, y1, colour, x0, y0, colour);
+        return;
+    }
+    const int32_t columns = card_.symbolsPerRow, rows = card_.rowCount;
+    {
+        const float y0 = z * (oy + sy), y1 = z * (oy + sy + (h + vs) * rows);
+        float x = z * (ox + sx);
+        for (int32_t c = 0; c < columns; ++c) {
+            renderer.drawLine(x, y0, colour, x, y1, colour);
+            x += z * w;
+            renderer.drawLine(x, y0, colour, x, y1, colour);
+            x += z * hs;
+        }
+    }
+    {
+        const float x0 = z * (ox + sx), x1 = z * (ox + sx + (w + hs) * columns);
+        float y = z * (oy + sy);
+        for (int32_t r = 0; r < rows; ++r) {
+            renderer.drawLine(x0, y, colour, x1, y, colour);
+            y += z * h;
+            renderer.drawLine(x0, y, colour, x1, y, colour);
+            y += z * vs;
+        }
+    }
+    if (card_.orderedFill)
+        return;
+    // The page's font, made anew: "宋体", 16 pixels high.
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(16);
+    renderer.pageFonts[0] = font;
+    sprite.begin();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+            const int left = static_cast<int>(z * (ox + sx) + c * z * (w + hs));
+            const int top = static_cast<int>(z * (oy + sy) + r * z * (h + vs));
+            renderer.drawText(*renderer.pageFonts[0],
+                              QString::number(int64_t{c} + int64_t{columns} * r),
+                              QRect(left, top, 24, 16), colour);
+        }
+    sprite.end();
+}
+
+} // namespace quorvale

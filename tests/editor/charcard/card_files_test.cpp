@@ -1,0 +1,137 @@
+// The ".acd" project file and the ".kad" dictionary.
+#include "charcard/card_files.h"
+#include "common/little_endian.h"
+#include "common/safe_write.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace quorvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CardFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "card-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        card_.startImage(dir_ + "/card.png", 0, 64, 64);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string dir_;
+    CharCard card_;
+};
+
+TEST_F(CardFilesTest, SaveAndLoadRestoreEveryRectangle) {
+    for (int i = 0; i < CharCard::kCharacters; ++i)
+        card_.rects[i] = CharRect{i - 50, -i, i * 1000, -2147483647 + i};
+    ASSERT_TRUE(saveCardProject(card_));
+    EXPECT_EQ(fs::file_size(dir_ + "/card.acd"), 1520u);
+    CharCard again;
+    again.startImage(dir_ + "/card.png", 1, 64, 64);
+    ASSERT_TRUE(loadCardProject(again));
+    EXPECT_EQ(again.rects, card_.rects);
+}
+
+TEST_F(CardFilesTest, ShortAndLongFiles) {
+    ByteWriter w;
+    for (int32_t v : {1, 2, 3, 4})
+        w.writeInt32(v);
+    w.writeByte(0x7F); // one byte of the next rectangle's left edge
+    std::vector<uint8_t> bytes = w.take();
+    readCardProject(bytes.data(), 16, card_);
+    EXPECT_EQ(card_.rects[0], (CharRect{1, 2, 3, 4}));
+    EXPECT_EQ(card_.rects[1], CharRect{});
+    readCardProject(bytes.data(), 17, card_);
+    EXPECT_EQ(card_.rects[1].left, 0x7F);
+    std::vector<uint8_t> longer(2000, 0);
+    longer[1516] = 9; // the tilde's bottom
+    readCardProject(longer.data(), longer.size(), card_);
+    EXPECT_EQ(card_.rects[94].bottom, 9);
+    EXPECT_EQ(card_.rects[0], CharRect{});
+}
+
+TEST_F(CardFilesTest, MissingProjectFileLeavesNoRectangles) {
+    EXPECT_FALSE(loadCardProject(card_));
+    for (const CharRect& r : card_.rects)
+        EXPECT_EQ(r, CharRect{});
+}
+
+TEST_F(CardFilesTest, DictionaryMatchesTheSample) {
+    card_.rects[1] = CharRect{0, 0, 8, 16}; // "!"
+    const std::u16string text = buildCardDictionary(card_);
+    const std::u16string head =
+        u"%[\r\n \" \" => %[\r\n  \"left\" => int 0,\r\n  \"top\" => int 0,\r\n"
+        u"  \"width\" => int 0,\r\n  \"height\" => int 0\r\n ],\r\n"
+        u" \"!\" => %[\r\n  \"left\" => int 0,\r\n  \"top\" => int 0,\r\n"
+        u"  \"width\" => int 8,\r\n  \"height\" => int 16\r\n ],\r\n \"\\\"\" => %[\r\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    const std::u16string tail = u" \"~\" => %[\r\n  \"left\" => int 0,\r\n  \"top\" => int 0,\r\n"
+                                u"  \"width\" => int 0,\r\n  \"height\" => int 0\r\n ]\r\n]\r\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find(u" \"\\\\\" => %[\r\n"), std::u16string::npos) << "the backslash";
+    // Only the double quote and the backslash are escaped.
+    EXPECT_NE(text.find(u" \"'\" => %["), std::u16string::npos);
+    EXPECT_NE(text.find(u" \"/\" => %["), std::u16string::npos);
+    size_t entries = 0;
+    for (size_t at = text.find(u"\" => %["); at != std::u16string::npos;
+         at = text.find(u"\" => %[", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 95u);
+}
+
+TEST_F(CardFilesTest, DictionaryFileByteForByte) {
+    card_.rects[1] = CharRect{0, 0, 8, 16};
+    card_.rects[33] = CharRect{-5, 7, 3, -1}; // "A": width 8, height -8
+    ASSERT_TRUE(exportCardDictionary(card_));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.kad", bytes));
+    EXPECT_EQ(bytes, utf16leWithBom(buildCardDictionary(card_)));
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFE);
+    const std::u16string text = buildCardDictionary(card_);
+    EXPECT_NE(text.find(u" \"A\" => %[\r\n  \"left\" => int -5,\r\n  \"top\" => int 7,\r\n"
+                        u"  \"width\" => int 8,\r\n  \"height\" => int -8\r\n"),
+              std::u16string::npos);
+}
+
+TEST_F(CardFilesTest, FileNamesDropFourCharacters) {
+    CharCard jpeg;
+    jpeg.startImage(dir_ + "/card.jpeg", 0, 1, 1);
+    ASSERT_TRUE(saveCardProject(jpeg));
+    EXPECT_TRUE(fs::exists(dir_ + "/card..acd"));
+}
+
+TEST_F(CardFilesTest, UnwritableFolderFailsAndKeepsTheOldFile) {
+    ASSERT_TRUE(saveCardProject(card_));
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", before));
+    CharCard elsewhere = card_;
+    elsewhere.imagePath = dir_ + "/missing/card.png";
+    EXPECT_FALSE(saveCardProject(elsewhere));
+    EXPECT_FALSE(exportCardDictionary(elsewhere));
+    // A project file that is a folder cannot be replaced either.
+    fs::create_directory(dir_ + "/other.acd");
+    CharCard folder = card_;
+    folder.imagePath = dir_ + "/other.png";
+    EXPECT_FALSE(saveCardProject(folder));
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", after));
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(CardFilesTest, NothingWithoutAnImage) {
+    CharCard none;
+    none.imagePath = dir_ + "/card.png";
+    EXPECT_TRUE(saveCardProject(none));
+    EXPECT_TRUE(exportCardDictionary(none));
+    EXPECT_FALSE(fs::exists(dir_ + "/card.acd"));
+    EXPECT_FALSE(fs::exists(dir_ + "/card.kad"));
+}
+
+} // namespace
+} // namespace quorvale
