@@ -81,15 +81,21 @@ void BM_ScanLineFrame(benchmark::State& state) {
 
 /// A transition's frame through the real plug-in at a steady phase.
 void transitionFrame(benchmark::State& state, const char* name,
-                     std::initializer_list<std::pair<const char*, int>> settings) {
+                     std::initializer_list<std::pair<const char*, int>> settings,
+                     bool withRule = false) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Session session(TAVRELLE_PLUGIN_PATH);
     OptionSet options;
     options.setInteger("time", 1000);
     for (const auto& [key, value] : settings)
         options.setInteger(key, value);
+    MemoryImageLoader loader;
+    if (withRule) {
+        loader.add("rule", noise(w, h, 3));
+        options.setText("rule", "rule");
+    }
     Creation creation =
-        createHandler(session.engine().provider(name), &options, nullptr, w, h, w, h);
+        createHandler(session.engine().provider(name), &options, &loader, w, h, w, h);
     if (creation.result != 0) {
         state.SkipWithError("createHandler failed");
         return;
@@ -221,28 +227,7 @@ void BM_RuleRebuildScatterReference(benchmark::State& state) {
 
 /// A "3duniversal" frame without rebuild: the copy of the cached frame.
 void BM_RuleFrameCached(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Session session(TAVRELLE_PLUGIN_PATH);
-    MemoryImageLoader loader;
-    loader.add("rule", noise(w, h, 3));
-    OptionSet options;
-    options.setInteger("time", 1000);
-    options.setText("rule", "rule");
-    Creation creation =
-        createHandler(session.engine().provider("3duniversal"), &options, &loader, w, h, w, h);
-    if (creation.result != 0) {
-        state.SkipWithError("createHandler failed");
-        return;
-    }
-    TransitionRun run(creation.handler);
-    HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
-    run.frame(0, first, second, destination);
-    run.frame(400, first, second, destination);
-    for (auto _ : state) {
-        run.frame(400, first, second, destination);
-        benchmark::ClobberMemory();
-    }
-    setBytes(state, w, h);
+    transitionFrame(state, "3duniversal", {}, true);
 }
 
 void blurSizes(benchmark::internal::Benchmark* b) {

@@ -1,25 +1,13 @@
 #include "blurfade.h"
 
 #include "../buffer.h"
+#include "../image_rows.h"
 #include "../kernels/box_blur.h"
 #include "../kernels/crossfade.h"
 
 #include <algorithm>
 
 namespace tavrelle {
-namespace {
-
-/// Rows of an engine image, as the blur asks for them.
-class ImageRows final : public RowSource {
-public:
-    explicit ImageRows(iTVPScanLineProvider* image) : image_(image) {}
-    const uint32_t* row(int y) override { return readableRow(image_, y); }
-
-private:
-    iTVPScanLineProvider* image_;
-};
-
-} // namespace
 
 tTVPBlurFadeTransHandler::tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int width,
                                                    tjs_int height, const BlurOptions& blur)

@@ -1,21 +1,13 @@
 #include "universal3d.h"
 
 #include "../buffer.h"
+#include "../image_rows.h"
 
 #include <cstring>
 #include <string>
 
 namespace tavrelle {
 namespace {
-
-class ImageRows final : public RowSource {
-public:
-    explicit ImageRows(iTVPScanLineProvider* image) : image_(image) {}
-    const uint32_t* row(int y) override { return readableRow(image_, y); }
-
-private:
-    iTVPScanLineProvider* image_;
-};
 
 /// Drops the rule image's reference when creation ends, on every path.
 class ImageReference {

@@ -74,6 +74,22 @@ TEST_F(BlurFadeTest, RadiiGrowAndShrinkOverTheDuration) {
             << "elapsed " << s.elapsed;
 }
 
+TEST_F(BlurFadeTest, ThreeByOneBlurThroughTheEngine) {
+    // Phase 0 shows the second image's colours where the first is fully
+    // transparent: its blur at radius 1 (horizontal only) averages 0, 90, 255
+    // to 45, 115, 172.
+    HostImage first(Picture(3, 1, 0x00000000u));
+    Picture b(3, 1);
+    b.pixels = {0xFF000000u, 0xFF5A0000u, 0xFFFF0000u};
+    HostImage second(b);
+    OptionSet options;
+    options.setInteger("time", 100);
+    options.setInteger("blur2x", 1);
+    auto run = start("blurfade", options, 3, 1);
+    const Picture frame = renderFrame(*run, 0, first, second);
+    EXPECT_EQ(frame.pixels, (std::vector<uint32_t>{0x002D0000u, 0x00730000u, 0x00AC0000u}));
+}
+
 TEST_F(BlurFadeTest, LaterOptionsOverrideEarlierOnes) {
     // "blur1" = 4 with "blur1y" = 0: horizontal only; "blur2x" overrides "blur2".
     OptionSet options;

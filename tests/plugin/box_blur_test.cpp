@@ -2,6 +2,8 @@
 // mean, and against each other bit for bit.
 #include "kernels/box_blur.h"
 
+#include "vector_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,16 +12,6 @@
 
 namespace tavrelle {
 namespace {
-
-class VectorRows final : public RowSource {
-public:
-    VectorRows(const std::vector<uint32_t>& pixels, int width) : pixels_(pixels), width_(width) {}
-    const uint32_t* row(int y) override { return pixels_.data() + static_cast<size_t>(y) * width_; }
-
-private:
-    const std::vector<uint32_t>& pixels_;
-    int width_;
-};
 
 /// Each channel: the integer mean over the clipped window, pixel by pixel.
 std::vector<uint32_t> windowMean(const std::vector<uint32_t>& in, int w, int h, int rx, int ry) {

@@ -2,6 +2,8 @@
 // fast rebuild against the plain one.
 #include "kernels/flight.h"
 
+#include "vector_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,16 +57,6 @@ TEST(HsbRuleEntry, ReadsHueSaturationAndBrightness) {
         EXPECT_EQ(entry >> 24, c.pixel >> 24);
     }
 }
-
-class VectorRows final : public RowSource {
-public:
-    VectorRows(const std::vector<uint32_t>& pixels, int width) : pixels_(pixels), width_(width) {}
-    const uint32_t* row(int y) override { return pixels_.data() + static_cast<size_t>(y) * width_; }
-
-private:
-    const std::vector<uint32_t>& pixels_;
-    int width_;
-};
 
 TEST(RebuildFlight, FastRebuildMatchesThePlainOneBitForBit) {
     std::mt19937 random(13);

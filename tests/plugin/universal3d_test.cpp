@@ -184,6 +184,21 @@ TEST_F(UniversalTest, LongestFlightIs127Columns) {
     EXPECT_EQ(frame, expected);
 }
 
+TEST_F(UniversalTest, DirectionSixtyFourFliesDownAndOneLeft) {
+    // Direction 64, distance 255, t 255: dx = -6 * 255 * 255 >> 19 = -1 and
+    // dy = 1023 * 255 * 255 >> 19 = 126. Every other pixel flies right by 127,
+    // out of the three-column image.
+    const int w = 3, h = 130;
+    Picture rule(w, h, 0xFF00FF00u);
+    rule.at(1, 0) = 0xFF00FF40u;
+    HostImage first(Picture(w, h, 0xFFFFFFFFu)), second(Picture(w, h, 0));
+    auto run = startRule(rule);
+    renderFrame(*run, 0, first, second);
+    Picture expected(w, h, 0);
+    expected.at(0, 126) = 0x01010101u;
+    EXPECT_EQ(renderFrame(*run, 255, first, second), expected);
+}
+
 TEST_F(UniversalTest, RegionsReuseTheFrameOfTheirPhase) {
     const int w = 33, h = 21;
     const Picture a = randomPicture(w, h, 14), b = randomPicture(w, h, 15);
