@@ -1,6 +1,7 @@
 // Transition options as a script may give them: any names the transitions
 // read, any text values, any image size; creation and a few frames must
 // neither crash nor read outside the images.
+#include "host_image.h"
 #include "transition_run.h"
 
 #include <cstddef>
@@ -15,6 +16,26 @@ using namespace tavrelle_host;
 const char* const kTransitions[] = {"zoomfade", "blurfade", "scanline", "3duniversal"};
 const char* const kOptionNames[] = {"time",   "blur1", "blur2", "blur1x", "blur1y", "blur2x",
                                     "blur2y", "zoom1", "zoom2", "rule",   "type",   "type2"};
+
+/// Serves any rule name at the size asked, with pixels from the input.
+class FuzzImageLoader : public iTVPSimpleImageProvider {
+public:
+    FuzzImageLoader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
+                                    tjs_uint height, iTVPScanLineProvider** image) override {
+        if (size_ == 0 || width == 0 || height == 0 || width > 64 || height > 64)
+            return -1;
+        Picture picture(static_cast<int>(width), static_cast<int>(height));
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = 0x01010101u * data_[i % size_] ^ static_cast<uint32_t>(i * 7919);
+        *image = HostImage::createShared(picture);
+        return 0;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+};
 
 Session& session() {
     static Session* instance = new Session(TAVRELLE_PLUGIN_PATH);
