@@ -1,9 +1,14 @@
 // The stand-in engine's own conversions and images.
 #include "host_image.h"
+#include "image_loader.h"
 #include "options.h"
+#include "picture.h"
 #include "variant.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace tavrelle_host {
 namespace {
@@ -46,6 +51,54 @@ TEST(HostOptions, ReadStringOfAbsentOptionIsNegative) {
     EXPECT_LT(options.readString(u"type", &value), 0);
     ASSERT_EQ(options.readString(u"rule", &value), 0);
     EXPECT_EQ(std::u16string(value), u"wipe");
+}
+
+TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "rules-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Picture rule(2, 1);
+    rule.pixels = {0xFF102030u, 0xFFFFFFFFu};
+    std::string error;
+    ASSERT_TRUE(writePng(dir + "/wipe.png", rule, error)) << error;
+    FolderImageLoader loader(dir);
+    struct Case {
+        const char16_t* name;
+        uint32_t key;
+        tjs_uint width, height;
+        std::vector<uint32_t> pixels; // empty: the load fails
+    };
+    const Case cases[] = {
+        // 0x02FFFFFF, as "3duniversal" asks: no keying; the name with or
+        // without its extension.
+        {u"wipe", 0x02FFFFFFu, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
+        {u"wipe.png", 0x02FFFFFFu, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
+        // A key with a top byte of 0 clears its RGB colour.
+        {u"wipe", 0x00FFFFFFu, 2, 1, {0xFF102030u, 0x00000000u}},
+        // Another size: stretched by nearest pixel.
+        {u"wipe",
+         0x02FFFFFFu,
+         4,
+         2,
+         {0xFF102030u, 0xFF102030u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF102030u, 0xFF102030u, 0xFFFFFFFFu,
+          0xFFFFFFFFu}},
+        {u"missing", 0x02FFFFFFu, 2, 1, {}},
+        {u"wipe", 0x02FFFFFFu, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        iTVPScanLineProvider* image = nullptr;
+        const tjs_error result = loader.openImage(c.name, 32, c.key, c.width, c.height, &image);
+        if (c.pixels.empty()) {
+            EXPECT_LT(result, 0) << toUtf8(c.name);
+            continue;
+        }
+        ASSERT_EQ(result, 0) << toUtf8(c.name);
+        const Picture got = static_cast<HostImage*>(image)->picture();
+        EXPECT_EQ(got.pixels, c.pixels) << toUtf8(c.name) << " " << c.width << "x" << c.height;
+        image->releaseReference();
+    }
+    EXPECT_EQ(HostImage::liveSharedCount(), 0);
+    fs::remove_all(dir);
 }
 
 } // namespace
