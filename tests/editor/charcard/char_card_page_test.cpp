@@ -169,6 +169,9 @@ TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
     click(1032);
     EXPECT_EQ(list()->itemText(34), QStringLiteral("B     "));
     EXPECT_TRUE(page_->card().applied);
+    frame();
+    EXPECT_TRUE(dialog_.grab().save(
+        QString::fromStdString(quorvale_test::screenshotPath("main_charcard_cells.png"))));
     // Ordered fill: every character.
     click(1023);
     EXPECT_FALSE(page_->form().control(1034)->isEnabled());
