@@ -158,6 +158,13 @@ void Renderer::fillRect(float x, float y, float width, float height, uint32_t to
         for (int ch = 0; ch < 4; ++ch)
             c[k][ch] = static_cast<float>((corners[k] >> (24 - 8 * ch)) & 0xFF);
     const bool uniform = topLeft == topRight && topLeft == bottomRight && topLeft == bottomLeft;
+    if (uniform && (topLeft >> 24) == 0xFF) {
+        // Opaque: the colour itself.
+        for (int j = y0; j < y1; ++j)
+            std::fill_n(reinterpret_cast<uint32_t*>(target.scanLine(j)) + x0, x1 - x0,
+                        topLeft | 0xFF000000u);
+        return;
+    }
     for (int j = y0; j < y1; ++j) {
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(j));
         const float v = (j - y) / height;
