@@ -63,9 +63,14 @@ tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::processRegion(tTVPDivisibleData*
     for (tjs_int i = 0; i < region->height; ++i) {
         const uint32_t* row1 = readableRow(region->first, sampleIndex(sy1, height_));
         const uint32_t* row2 = readableRow(region->second, sampleIndex(sy2, height_));
+        // Separate arrays: no store can change a column map or a source row.
+        const tjs_int* __restrict map1 = columns1_.get();
+        const tjs_int* __restrict map2 = columns2_.get();
+        uint32_t* __restrict out1 = samples1_.get();
+        uint32_t* __restrict out2 = samples2_.get();
         for (tjs_int j = 0; j < count; ++j) {
-            samples1_[j] = row1[columns1_[j]];
-            samples2_[j] = row2[columns2_[j]];
+            out1[j] = row1[map1[j]];
+            out2[j] = row2[map2[j]];
         }
         crossFadeRow(samples1_.get(), samples2_.get(),
                      reinterpret_cast<uint32_t*>(target) + region->destinationX, count, phase_);
