@@ -42,16 +42,19 @@ void Trackbar::setPositionQuietly(int position) {
     blockSignals(blocked);
 }
 
-int Trackbar::xOfPosition(int position) const {
+Trackbar::Scale Trackbar::scale() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QRect groove =
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     const QRect handle =
         style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const int span = groove.width() - handle.width();
-    return groove.x() + handle.width() / 2 +
-           QStyle::sliderPositionFromValue(minimum(), maximum(), position, span);
+    return Scale{groove.x() + handle.width() / 2, groove.width() - handle.width(), minimum(),
+                 maximum()};
+}
+
+int Trackbar::Scale::x(int position) const {
+    return left + QStyle::sliderPositionFromValue(minimum, maximum, position, span);
 }
 
 int Trackbar::tickStep() const {
@@ -67,9 +70,10 @@ int Trackbar::tickStep() const {
 void Trackbar::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const int top = 4;
+    const Scale at = scale(); // the style's geometry, once per paint
     if (hasSelection() && maximum() > minimum()) {
-        const int x0 = xOfPosition(std::max(selectionStart_, minimum()));
-        const int x1 = xOfPosition(std::min(selectionEnd_, maximum()));
+        const int x0 = at.x(std::max(selectionStart_, minimum()));
+        const int x1 = at.x(std::min(selectionEnd_, maximum()));
         painter.fillRect(QRect(x0, height() / 2 - 3, std::max(1, x1 - x0), 6),
                          palette().color(QPalette::Highlight));
     }
@@ -77,9 +81,8 @@ void Trackbar::paintEvent(QPaintEvent* event) {
         painter.setPen(palette().color(QPalette::WindowText));
         const int step = tickStep();
         for (int64_t p = minimum(); p <= maximum(); p += step)
-            painter.drawLine(xOfPosition(static_cast<int>(p)), top,
-                             xOfPosition(static_cast<int>(p)), top + 4);
-        painter.drawLine(xOfPosition(maximum()), top, xOfPosition(maximum()), top + 4);
+            painter.drawLine(at.x(static_cast<int>(p)), top, at.x(static_cast<int>(p)), top + 4);
+        painter.drawLine(at.x(maximum()), top, at.x(maximum()), top + 4);
     }
     painter.end();
     QSlider::paintEvent(event);

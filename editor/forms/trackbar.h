@@ -33,7 +33,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int xOfPosition(int position) const;
+    /// Maps positions to x pixels for the current size and range.
+    struct Scale {
+        int left, span, minimum, maximum;
+        int x(int position) const;
+    };
+    Scale scale() const;
     int selectionStart_ = 0;
     int selectionEnd_ = -1;
     bool ticks_ = true;

@@ -3,6 +3,11 @@
 #include <thread>
 
 namespace quorvale {
+namespace {
+
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+} // namespace
 
 void FramePacer::start(uint32_t targetFrameRate) {
     targetFrameRate_ = targetFrameRate;
@@ -15,8 +20,7 @@ void FramePacer::endFrame() {
     if (targetFrameRate_ == 0)
         return;
     using std::chrono::nanoseconds;
-    const int64_t second = std::chrono::duration_cast<nanoseconds>(std::chrono::seconds(1)).count();
-    const auto frame = nanoseconds(second / targetFrameRate_);
+    const auto frame = nanoseconds(kNanosecondsPerSecond / targetFrameRate_);
     const auto due = lastFrameTime_ + frame;
     // Sleep while more than a millisecond is left; the scheduler may wake
     // late by about that much, so the last stretch is spun.
@@ -27,7 +31,7 @@ void FramePacer::endFrame() {
     // The frame ends when (now - last) * rate >= one second, in whole nanoseconds.
     while (std::chrono::duration_cast<nanoseconds>(now - lastFrameTime_).count() *
                static_cast<int64_t>(targetFrameRate_) <
-           second)
+           kNanosecondsPerSecond)
         now = Clock::now();
     lastFrameTime_ = now;
     ++frameCounter_;
@@ -44,11 +48,11 @@ void FramePacer::countFrame() {
 
 void FramePacer::measure(Clock::time_point now) {
     using std::chrono::nanoseconds;
-    const int64_t second = std::chrono::duration_cast<nanoseconds>(std::chrono::seconds(1)).count();
     if (frameCounter_ % targetFrameRate_ == 0) {
         const double elapsed = static_cast<double>(
             std::chrono::duration_cast<nanoseconds>(now - lastRateTime_).count());
-        measuredFrameRate_ = static_cast<double>(targetFrameRate_) * second / elapsed;
+        measuredFrameRate_ =
+            static_cast<double>(targetFrameRate_) * kNanosecondsPerSecond / elapsed;
         lastRateTime_ = now;
     }
 }

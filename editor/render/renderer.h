@@ -10,7 +10,6 @@
 #include <QRect>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,11 +25,6 @@ struct RendererConfig {
     uint32_t targetFrameRate = 50;
     int backBufferWidth = 0;
     int backBufferHeight = 0;
-};
-
-/// A font a page draws text with: a face and a pixel size.
-struct PageFont {
-    QFont font;
 };
 
 class Renderer {

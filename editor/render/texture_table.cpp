@@ -17,11 +17,10 @@ int TextureTable::load(const std::string& path, uint32_t colorKey, SourceInfo* i
     if (!decodeImageFile(path, decoded))
         return -1;
     applyColorKey(decoded, colorKey);
-    // 0xAARRGGBB words are QImage's ARGB32 layout.
-    QImage image(decoded.width, decoded.height, QImage::Format_ARGB32);
-    for (int y = 0; y < decoded.height; ++y)
-        std::copy_n(decoded.pixels.data() + static_cast<size_t>(y) * decoded.width, decoded.width,
-                    reinterpret_cast<uint32_t*>(image.scanLine(y)));
+    // 0xAARRGGBB words are QImage's ARGB32 layout: the decoded pixels are
+    // wrapped as they are and copied once, premultiplied for drawing.
+    const QImage image(reinterpret_cast<const uchar*>(decoded.pixels.data()), decoded.width,
+                       decoded.height, decoded.width * 4, QImage::Format_ARGB32);
     slots_[slot] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (info) {
         info->width = decoded.width;

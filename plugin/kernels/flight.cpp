@@ -143,9 +143,8 @@ void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) 
             const int t = std::max(base - threshold, 0);
             const int a = static_cast<int>(entry & 0xFF);
             const int d = static_cast<int>((entry >> 8) & 0xFF);
-            // Arithmetic shifts: floor division by 2^19, as flightOffset.
-            const int tx = xx + ((cosine[a] * d * t) >> 19);
-            const int ty = yy + ((sine[a] * d * t) >> 19);
+            const int tx = xx + flightOffset(cosine[a], d, t);
+            const int ty = yy + flightOffset(sine[a], d, t);
             const bool inside = static_cast<unsigned>(tx) < static_cast<unsigned>(w) &&
                                 static_cast<unsigned>(ty) < static_cast<unsigned>(h);
             const uint32_t index = static_cast<uint32_t>(ty * w + tx);

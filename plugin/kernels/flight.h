@@ -25,10 +25,11 @@ uint32_t hsbRuleEntry(uint32_t pixel);
 /// Displacement along one axis: (table value * distance * t) >> 19, rounding
 /// toward minus infinity; at most 127 in size.
 inline int32_t flightOffset(int32_t tableValue, int32_t distance, int32_t t) {
-    // |1024 * 255 * 255| < 2^27: the product fits 32 bits. The shift is done
-    // on a floor division so it rounds toward minus infinity everywhere.
-    const int32_t product = tableValue * distance * t;
-    return product >= 0 ? product >> 19 : -((-product + (1 << 19) - 1) >> 19);
+    // |1024 * 255 * 255| < 2^27: the product fits 32 bits. Right shifts of
+    // negative values are arithmetic with the compilers we build with (and
+    // in C++20), so the shift is a floor division by 2^19.
+    static_assert((-1 >> 1) == -1, "arithmetic right shift");
+    return (tableValue * distance * t) >> 19;
 }
 
 /// What the frame of one phase is built from.

@@ -86,11 +86,10 @@ tTVPBlurFadeTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* options,
                                               iTVPSimpleImageProvider*, ScopedVariant& value,
                                               const HandlerBasics& basics) {
     BlurOptions blur;
-    tjs_int both = 0;
     if (readNumberOption(options, u"blur1", value))
-        both = value.toInt(), blur.blur1x = both, blur.blur1y = both;
+        blur.blur1x = blur.blur1y = value.toInt();
     if (readNumberOption(options, u"blur2", value))
-        both = value.toInt(), blur.blur2x = both, blur.blur2y = both;
+        blur.blur2x = blur.blur2y = value.toInt();
     readIntOption(options, u"blur1x", value, blur.blur1x);
     readIntOption(options, u"blur1y", value, blur.blur1y);
     readIntOption(options, u"blur2x", value, blur.blur2x);

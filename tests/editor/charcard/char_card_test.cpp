@@ -125,8 +125,12 @@ TEST(CharCard, HugeValuesWrapWithoutFault) {
     card.setLayoutValue(LayoutValue::SymbolWidth, 999999999);
     card.setLayoutValue(LayoutValue::SymbolsPerRow, -1);
     card.setOrderedFill(true);
-    card.addOrModify(0); // defined, if meaningless, results
-    SUCCEED();
+    card.addOrModify(0);
+    // Sums past 32 bits wrap; a negative cell count per row runs the rows upward.
+    EXPECT_EQ(card.rects[94].left, 2147483647);
+    EXPECT_EQ(card.rects[94].right, -1147483650);
+    EXPECT_EQ(card.rects[94].top, 3 - 94 * 24);
+    EXPECT_EQ(card.rects[94].bottom, 3 - 94 * 24 + 20);
 }
 
 TEST(NumberBox, ReadsTheLeadingDecimal) {
