@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace quorvale {
@@ -29,6 +30,11 @@ void showMessage(QWidget* owner, const QString& title, const QString& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+void reportUnreadableImage(QWidget* owner, const QString& path) {
+    showMessage(owner, applicationName(),
+                QStringLiteral("无法读取图片: ") + QFileInfo(path).fileName());
 }
 
 void setMessageHandler(MessageHandler handler) {

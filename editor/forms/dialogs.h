@@ -21,6 +21,11 @@ using MessageHandler =
 /// Replaces the message box (an empty handler restores it).
 void setMessageHandler(MessageHandler handler);
 
+/// Tells the author that the image at `path` could not be read:
+/// "无法读取图片: NAME" (NAME: the file's name), titled with the
+/// application's name.
+void reportUnreadableImage(QWidget* owner, const QString& path);
+
 /// The system's open-file dialog: the chosen path, or empty when cancelled.
 QString askOpenFile(QWidget* owner, const QString& filter);
 

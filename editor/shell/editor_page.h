@@ -40,6 +40,13 @@ public:
     /// Once per frame while shown, between beginFrame and endFrame.
     virtual void draw(Renderer& renderer) = 0;
 
+    /// Whether the author changed something that has not been saved or
+    /// exported since; the main window asks before it closes.
+    virtual bool hasUnsavedChanges() const { return false; }
+    /// Saves the unsaved changes as the page's own save does (reporting a
+    /// failure to the author); false when they could not be saved.
+    virtual bool saveChanges() { return true; }
+
     // View operations on the shared controls (Part of the page host).
     void resetView();
     void updateScrollBars();
