@@ -1,7 +1,8 @@
 // Editor frame costs beside a memcpy of the canvas, in the same run.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/editor_bench
 #include "common/safe_write.h"
-#include "forms/form_view.h"
+#include "forms/application_setup.h"
+#include "forms/form_template.h"
 #include "render/canvas_widget.h"
 #include "render/image/decoded_image.h"
 #include "render/renderer.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    FormView::installFontSubstitutes();
+    setUpApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
