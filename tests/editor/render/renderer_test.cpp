@@ -196,6 +196,17 @@ TEST_F(RendererTest, TextureSlotsAreNumberedFromTheFirstFree) {
     EXPECT_EQ(table.usedSlots(), 0);
 }
 
+TEST_F(RendererTest, ATextureThatCannotBeMadeFillsNoSlot) {
+    const std::string file = writeImage("convert.png", 3, 3, 0xFF808080u);
+    TextureTable& table = renderer_.textures();
+    TextureTable::failNextConversion = true;
+    TextureTable::SourceInfo info;
+    EXPECT_EQ(table.load(file, 0, &info), -1);
+    EXPECT_EQ(table.usedSlots(), 0);
+    EXPECT_EQ(table.texture(0), nullptr);
+    EXPECT_EQ(table.load(file, 0), 0) << "the next load works";
+}
+
 TEST_F(RendererTest, FullTableRefusesLoads) {
     const std::string file = writeImage("tiny.png", 1, 1, 0xFFFFFFFFu);
     TextureTable& table = renderer_.textures();
