@@ -116,6 +116,31 @@ TEST_F(RendererTest, FarAndBrokenCoordinatesAreSafe) {
     EXPECT_EQ(at(199, 149), 0xFFFFFF00u);
 }
 
+TEST_F(RendererTest, ManyLinesDrawAsOneByOne) {
+    // Each set drawn with drawLines must give the pixels of drawLine calls.
+    const std::vector<QLineF> lines = {
+        {10, 5, 20, 5},       {20, 8, 10, 8}, {3, 10, 3, 15},       {4, 15, 4, 10},
+        {7, 7, 7, 7},         {-5, 2, 3, 2},  {-1, 2, -1, 8},       {190, 149, 260, 149},
+        {199, -40, 199, 400}, {0, 0, 30, 20}, {12.5, 30, 12.5, 40}, {50, 60, 50, 60},
+    };
+    for (uint32_t colour : {0xFF00FF00u, 0x80FF0000u}) {
+        ASSERT_TRUE(renderer_.beginFrame());
+        renderer_.drawLines(lines, colour);
+        EXPECT_EQ(renderer_.work().lines, static_cast<int64_t>(lines.size()));
+        const QImage batch = renderer_.backBuffer().copy();
+        ASSERT_TRUE(renderer_.endFrame());
+        ASSERT_TRUE(renderer_.beginFrame());
+        for (const QLineF& l : lines)
+            renderer_.drawLine(static_cast<float>(l.x1()), static_cast<float>(l.y1()), colour,
+                               static_cast<float>(l.x2()), static_cast<float>(l.y2()), colour);
+        const QImage single = renderer_.backBuffer().copy();
+        ASSERT_TRUE(renderer_.endFrame());
+        EXPECT_EQ(batch, single) << std::hex << colour;
+        if (colour >> 24 == 0xFF)
+            EXPECT_EQ(batch.pixel(20, 5), colour) << "the end pixel is drawn";
+    }
+}
+
 TEST_F(RendererTest, FrameRateShowsFromThe51stFrame) {
     renderer_.setRateText(QRect(140, 120, 60, 30), 0xFFFFFFFFu);
     for (int frame = 1; frame <= 50; ++frame) {
