@@ -136,8 +136,9 @@ TEST_F(RendererTest, ManyLinesDrawAsOneByOne) {
         const QImage single = renderer_.backBuffer().copy();
         ASSERT_TRUE(renderer_.endFrame());
         EXPECT_EQ(batch, single) << std::hex << colour;
-        if (colour >> 24 == 0xFF)
+        if (colour >> 24 == 0xFF) {
             EXPECT_EQ(batch.pixel(20, 5), colour) << "the end pixel is drawn";
+        }
     }
 }
 
