@@ -4,6 +4,7 @@
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/cell_grid.h"
+#include "../render/page_font.h"
 #include "../render/renderer.h"
 #include "../render/sprite_drawer.h"
 #include "../render/texture_table.h"
@@ -192,10 +193,8 @@ void CharCardPage::draw(Renderer& renderer) {
     drawCellGridLines(renderer, grid, view, colour);
     if (card_.orderedFill)
         return;
-    // The page's font, made anew: "宋体", 16 pixels high.
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(16);
-    renderer.pageFonts[0] = font;
+    // The page's font, made anew: "宋体", 16 pixels high, 8 wide.
+    renderer.pageFonts[0] = pageFont(QStringLiteral("宋体"), 16, 8);
     sprite.begin();
     drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
     sprite.end();

@@ -2,6 +2,7 @@
 
 #include "../forms/dialogs.h"
 #include "canvas_widget.h"
+#include "page_font.h"
 #include "sprite_drawer.h"
 #include "texture_table.h"
 
@@ -99,8 +100,8 @@ bool Renderer::create(CanvasWidget* canvas, const RendererConfig& config) {
     }
     device->backBuffer.fill(0xFF000000u);
     device_ = std::move(device);
-    QFont system(QStringLiteral("DejaVu Sans Mono"));
-    system.setPixelSize(16);
+    // The "System" face, 16 pixels high and 8 wide.
+    QFont system = pageFont(QStringLiteral("DejaVu Sans Mono"), 16, 8);
     system.setStyleHint(QFont::Monospace);
     systemFont_ = system;
     pacer_.start(config.targetFrameRate);

@@ -4,6 +4,7 @@
 #include "app/page_factory.h"
 #include "forms/drop_down.h"
 #include "forms/form_view.h"
+#include "render/page_font.h"
 #include "render/renderer.h"
 #include "shell/main_dialog.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QMenu>
@@ -119,10 +121,12 @@ TEST(EditorLook, SongFaceWithLatinOfOneWidth) {
     EXPECT_EQ(widths.size(), 1u) << "Latin letters and digits of one width";
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("W       X:")),
               metrics.horizontalAdvance(QStringLiteral("i       X:")));
-    QFont numbers(QStringLiteral("宋体"));
-    numbers.setPixelSize(16);
-    EXPECT_EQ(QFontMetrics(numbers).horizontalAdvance(QLatin1Char('1')),
-              QFontMetrics(numbers).horizontalAdvance(QLatin1Char('8')));
+    // The cell numbers' font, 16 pixels high and 8 wide: two digits fill a
+    // 16-pixel cell.
+    const QFont numbers = pageFont(QStringLiteral("宋体"), 16, 8);
+    EXPECT_EQ(QFontMetrics(numbers).horizontalAdvance(QStringLiteral("10")), 16);
+    EXPECT_EQ(QFontMetrics(numbers).horizontalAdvance(QStringLiteral("1234567890")), 80);
+    EXPECT_EQ(QFontInfo(numbers).pixelSize(), 16);
 }
 
 TEST_F(EditorLookTest, QtsOwnDialogsSpeakChinese) {
