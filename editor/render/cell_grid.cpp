@@ -47,9 +47,9 @@ IndexRange indicesWithin(double start, double pitch, int64_t count, double lo, d
 }
 
 /// The grid in canvas pixels. Every value is a whole number of pixels: int32
-/// sums and differences times the zoom, below 2^36 in size, so exact in
-/// double; products with a column or row count (below 2^67) are only
-/// compared and clamped.
+/// sums times the zoom (1 to 8), below 2^36 in size, so exact in double;
+/// products with a column or row count (below 2^67) are only compared and
+/// clamped.
 struct CanvasGrid {
     double left, top;      ///< top-left corner of cell 0
     double pitchX, pitchY; ///< from one cell to the next

@@ -19,6 +19,9 @@ namespace {
 bool visiblePart(QRectF& from, QRectF& to, QSize canvas) {
     if (from.isEmpty() || to.isEmpty() || canvas.isEmpty())
         return false;
+    for (double v : {to.left(), to.top(), to.width(), to.height()})
+        if (!std::isfinite(v))
+            return false; // a place no canvas has
     const double sx = to.width() / from.width(), sy = to.height() / from.height();
     // Texel columns and rows (from `from`'s corner) whose pixels may show.
     const double firstX = std::floor((0 - to.left()) / sx) - 2;

@@ -9,12 +9,14 @@
 #include "render/texture_table.h"
 
 #include <QFont>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <tuple>
 
 namespace quorvale {
 namespace {
@@ -269,6 +271,9 @@ TEST_F(RendererTest, SpritesScaleAndTranslate) {
     EXPECT_FALSE(sprite.draw(slot, &beyond, 1, 1, 0, 0));
     EXPECT_FALSE(sprite.draw(slot, nullptr, 1, 1, 0, 0, 0xFFFFFFFFu, 0.5f)) << "no rotation";
     EXPECT_FALSE(sprite.draw(7, nullptr, 1, 1, 0, 0));
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(sprite.draw(slot, nullptr, 4, 4, -inf, 0)) << "nowhere on the canvas";
+    EXPECT_TRUE(sprite.draw(slot, nullptr, 4, 4, 3e9f, 3e9f)) << "far off the canvas";
     sprite.end();
     ASSERT_TRUE(renderer_.endFrame());
     EXPECT_EQ(at(20, 20), 0xFFFFFFFFu);
@@ -283,6 +288,40 @@ TEST_F(RendererTest, SpritesScaleAndTranslate) {
     const uint32_t smoothed = at(4, 1);
     EXPECT_NE(smoothed, 0xFFFF00FFu);
     EXPECT_NE(smoothed, 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, SpritesDrawOnlyWhatReachesTheCanvasAsTheWholeWould) {
+    // A picture much larger than the canvas, zoomed and scrolled: the pixels
+    // are those of drawing the whole picture, smoothing included.
+    DecodedImage noise;
+    noise.width = 300;
+    noise.height = 200;
+    uint32_t seed = 1;
+    for (int i = 0; i < noise.width * noise.height; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.pixels.push_back(seed | 0xFF000000u);
+    }
+    const std::string path = quorvale_test::screenshotPath("noise.png");
+    ASSERT_TRUE(writeFileSafely(path, encodePng(noise)));
+    const int slot = renderer_.textures().load(path, 0);
+    for (const auto& [zoom, x, y] :
+         {std::tuple{8.0f, -8 * 37.0f, -8 * 21.0f}, std::tuple{1.0f, -50.0f, -20.0f},
+          std::tuple{4.0f, -4 * 280.0f, -4 * 170.0f}}) {
+        ASSERT_TRUE(renderer_.beginFrame());
+        ASSERT_TRUE(renderer_.sprite().begin());
+        ASSERT_TRUE(renderer_.sprite().draw(slot, nullptr, zoom, zoom, x, y));
+        renderer_.sprite().end();
+        const QImage cut = renderer_.backBuffer().copy();
+        ASSERT_TRUE(renderer_.endFrame());
+        QImage whole(200, 150, QImage::Format_RGB32);
+        whole.fill(0xFF000000u);
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QImage& texture = *renderer_.textures().texture(slot);
+        painter.drawImage(QRectF(x, y, 300 * zoom, 200 * zoom), texture, QRectF(0, 0, 300, 200));
+        painter.end();
+        EXPECT_EQ(cut, whole) << "zoom " << zoom;
+    }
 }
 
 TEST_F(RendererTest, SpriteSourceRectangleCutsACell) {
