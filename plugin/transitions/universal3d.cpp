@@ -67,7 +67,7 @@ bool tTVP3duniversalTransHandler::indexable(tjs_int width, tjs_int height) {
     // edge, as row * width + column in int before it tests whether the
     // target is inside. The largest is (height - 1 + 127) * width + (width -
     // 1 + 127) = (height + 127) * width + 126; the smallest, -127 * width -
-    // 127, is no larger in size.
+    // 127, is no larger in magnitude.
     constexpr int64_t kLargestFlight = 127;
     return width >= 0 && height >= 0 &&
            (height + kLargestFlight) * width + (kLargestFlight - 1) <= INT32_MAX;
