@@ -5,6 +5,7 @@
 #include "probe_image.h"
 #include "variant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -425,10 +426,12 @@ TEST_F(UniversalTest, SizesTheFlightCannotIndexAreRefused) {
         TransitionRun run(creation.handler);
         const int w = static_cast<int>(c.width), h = static_cast<int>(c.height);
         HostImage first(Picture(w, h, 0xFF0000FFu)), second(Picture(w, h, 0xFF00FF00u));
-        renderFrame(run, 0, first, second);
+        HostImage destination(w, h);
+        run.frame(0, first, second, destination);
+        run.frame(255, first, second, destination);
         // Every pixel flies out of the one-row image: the second image shows.
-        const Picture frame = renderFrame(run, 255, first, second);
-        EXPECT_EQ(frame, Picture(w, h, 0xFF00FF00u));
+        const uint32_t* row = destination.row(0);
+        EXPECT_TRUE(std::all_of(row, row + w, [](uint32_t p) { return p == 0xFF00FF00u; }));
     }
 }
 
