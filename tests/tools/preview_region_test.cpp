@@ -21,7 +21,9 @@ constexpr int kHeight = 12;
 class PreviewRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        work_ = std::filesystem::path(TAVRELLE_TEST_OUTPUT) / "preview_region";
+        // A folder per test: ctest runs them side by side.
+        work_ = std::filesystem::path(TAVRELLE_TEST_OUTPUT) / "preview_region" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(work_);
         std::filesystem::create_directories(work_ / "images");
         std::mt19937 random(41);
