@@ -141,6 +141,12 @@ TEST_F(AnimScriptPageSession, AGridOfMillionsOfCellsStaysResponsive) {
     // 5000 x 5000 cells of 16 x 16: one frame draws what the canvas shows.
     typeLayout(0, 0, 16, 16, 0, 0, 5000, 5000);
     QImage shot = frame();
+    // Only what touches the 800 x 600 canvas: columns 0 to 50 and rows 0 to
+    // 37 with two lines each, the numbers of columns 0 to 49 in rows 0 to 37
+    // and the frame-rate text; not 20000 lines and 25 million numbers.
+    ASSERT_EQ(renderer_.backBuffer().size(), QSize(800, 600));
+    EXPECT_LE(renderer_.work().lines, 2 * 51 + 2 * 38);
+    EXPECT_LE(renderer_.work().texts, 50 * 38 + 1);
     EXPECT_EQ(shot.pixel(16, 20), 0xFFFF0000u) << "column 0's right edge";
     EXPECT_EQ(shot.pixel(784, 500), 0xFFFF0000u) << "column 49's left edge, far down";
     putSegment(QStringLiteral("big"));

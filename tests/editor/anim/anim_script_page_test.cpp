@@ -1,6 +1,7 @@
 // The animation page on real widgets: the form, loading images, segments,
 // the timeline, playback on the canvas, key nudging and the written files.
 #include "../gui/gui_fixture.h"
+#include "anim/project_file.h"
 #include "anim_page_fixture.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
@@ -480,6 +481,40 @@ TEST_F(AnimScriptPageTest, UnsavedChangesAndSavingOnClose) {
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("保存失败!"));
     EXPECT_TRUE(page_->hasUnsavedChanges());
+}
+
+TEST_F(AnimScriptPageTest, ClosingAsksThenSavesTheProject) {
+    load(makeSheet("sheet.png"));
+    typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
+    putSegment(QStringLiteral("c"));
+    {
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Cancel});
+        dialog_.close();
+        ASSERT_EQ(questions.questions.size(), 1u);
+        EXPECT_EQ(questions.questions[0].text,
+                  QStringLiteral("“动画脚本(.asd)文件”中的修改尚未保存，是否保存？"));
+    }
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_FALSE(fs::exists(file("sheet.kasd")));
+    {
+        // A save that fails keeps the window open.
+        MessageRecorder messages;
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+        fs::create_directory(file("sheet.kasd"));
+        dialog_.close();
+        EXPECT_TRUE(dialog_.isVisible());
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, QStringLiteral("保存失败!"));
+        fs::remove(file("sheet.kasd"));
+    }
+    quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+    dialog_.close();
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_FALSE(fs::exists(file("sheet.asd"))) << "only the project is saved";
+    SegmentTable saved;
+    ASSERT_TRUE(loadProjectFile(file("sheet.kasd"), saved));
+    ASSERT_NE(saved.find(u"c"), nullptr);
+    EXPECT_EQ(saved.find(u"c")->cellsPerRow, 4);
 }
 
 TEST_F(AnimScriptPageTest, FailedWritesShowTheirMessage) {
