@@ -15,10 +15,11 @@ namespace quorvale {
 
 class AnimScriptPage : public EditorPage {
 public:
-    /// Box 1054 lists "-1" and at most this many cells: a window of the grid
-    /// around the chosen cell, which moves when a cell near its end or a
-    /// keyframe's cell outside it is chosen. Every cell can be reached, and
-    /// a grid of millions of cells costs no more than this one.
+    /// Box 1054 lists "-1" and at most this many cells: the whole grid when
+    /// it is small enough, else a window of it that is centred on each cell
+    /// chosen in the box and moved to a keyframe's cell outside it. Every
+    /// cell can be reached, and a grid of millions of cells costs no more
+    /// than this one.
     static constexpr int kCellBoxCells = 10000;
 
     explicit AnimScriptPage(QWidget* parent = nullptr);
