@@ -32,7 +32,10 @@ bool clipEnd(double& px, double& py, double qx, double qy, bool xAxis, double li
         return true;
     if (below ? q < limit : q > limit)
         return false;
-    other += (limit - p) * ((qOther - other) / (q - p));
+    // A line along this axis keeps its other coordinate as it is, even from
+    // an infinity (where the slope's arithmetic would give NaN).
+    if (qOther != other)
+        other += (limit - p) * ((qOther - other) / (q - p));
     p = limit;
     return true;
 }
@@ -68,9 +71,12 @@ bool clipFarLine(QPointF& from, QPointF& to, QSize canvas) {
 }
 
 /// A pixel edge from a float coordinate: rounded up, clamped to
-/// [0, limit] in float before it is converted.
+/// [0, limit] in float before it is converted. NaN (the sum -inf + inf)
+/// reads as 0.
 int pixelEdge(float v, int limit) {
-    return static_cast<int>(std::clamp(std::ceil(v), 0.0f, static_cast<float>(limit)));
+    if (!(v > 0))
+        return 0;
+    return static_cast<int>(std::min(std::ceil(v), static_cast<float>(limit)));
 }
 
 } // namespace

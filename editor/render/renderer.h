@@ -51,8 +51,9 @@ public:
     bool hasDevice() const { return device_ != nullptr; }
 
     /// Lines may reach far beyond the canvas: coordinates beyond +-2^20 (or
-    /// not finite) are cut to the canvas first; a line that misses it draws
-    /// nothing.
+    /// infinite) are cut to the canvas first; a line that misses it draws
+    /// nothing, and so does a sloped line with an infinite end or any line
+    /// with a NaN.
     void drawLine(float x1, float y1, uint32_t colour1, float x2, float y2, uint32_t colour2);
     /// Many lines in one colour, as drawLine draws each. Lines along an axis
     /// with whole-pixel ends in an opaque colour (a grid's) are written in

@@ -105,7 +105,12 @@ TEST_F(RendererTest, FarAndBrokenCoordinatesAreSafe) {
     renderer_.fillRect(-1e30f, 100, 2e30f, 3, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu);
     renderer_.fillRect(std::nanf(""), 0, 5, 5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
     renderer_.fillRect(180, 140, inf, inf, 0xFFFFFF00u, 0xFFFFFF00u, 0xFFFFFF00u, 0xFFFFFF00u);
-    EXPECT_EQ(renderer_.work().lines, 5);
+    // Lines along an axis from one infinity to the other cross the whole
+    // canvas; a rectangle whose right edge is -inf + inf has none.
+    renderer_.drawLine(70, -inf, 0xFF00FF00u, 70, inf, 0xFF00FF00u);
+    renderer_.drawLine(inf, 60, 0xFFFF0000u, -inf, 60, 0xFFFF0000u);
+    renderer_.fillRect(-inf, 40, inf, 5, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu);
+    EXPECT_EQ(renderer_.work().lines, 7);
     ASSERT_TRUE(renderer_.endFrame());
     EXPECT_EQ(at(0, 7), 0xFFFF0000u);
     EXPECT_EQ(at(199, 7), 0xFFFF0000u);
@@ -116,6 +121,11 @@ TEST_F(RendererTest, FarAndBrokenCoordinatesAreSafe) {
     EXPECT_EQ(at(0, 103), 0xFF000000u);
     EXPECT_EQ(at(2, 2), 0xFF000000u) << "a rectangle at x NaN draws nothing";
     EXPECT_EQ(at(199, 149), 0xFFFFFF00u);
+    for (int y : {0, 30, 149})
+        EXPECT_EQ(at(70, y), 0xFF00FF00u) << y;
+    for (int x : {0, 120, 199})
+        EXPECT_EQ(at(x, 60), 0xFFFF0000u) << x;
+    EXPECT_EQ(at(0, 42), 0xFF000000u);
 }
 
 TEST_F(RendererTest, ManyLinesDrawAsOneByOne) {
