@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 
 namespace quorvale {
 namespace {
@@ -38,7 +39,44 @@ protected:
         work_ = renderer_.work();
         ASSERT_TRUE(renderer_.endFrame());
     }
+    /// The grid's lines alone, in one frame; the canvas as drawn.
+    QImage drawLines(const CellGrid& grid, const CanvasView& view) {
+        EXPECT_TRUE(renderer_.beginFrame());
+        drawCellGridLines(renderer_, grid, view, kGreen);
+        work_ = renderer_.work();
+        QImage image = renderer_.backBuffer().copy();
+        EXPECT_TRUE(renderer_.endFrame());
+        return image;
+    }
     uint32_t at(int x, int y) { return renderer_.backBuffer().pixel(x, y); }
+    /// Whether the 24 x 16 box at (x, y) shows `text` top-left in green,
+    /// pixels on the canvas's rows `lineRows` and columns `lineColumns`
+    /// (grid lines) left out.
+    void expectNumber(int x, int y, const QString& text, std::set<int> lineColumns = {},
+                      std::set<int> lineRows = {}) {
+        SCOPED_TRACE(text.toStdString());
+        QImage want(24, 16, QImage::Format_RGB32);
+        want.fill(kBlack);
+        QPainter painter(&want);
+        painter.setFont(font_);
+        painter.setPen(QColor::fromRgba(kGreen));
+        painter.drawText(QRect(0, 0, 24, 16), Qt::AlignLeft | Qt::AlignTop, text);
+        painter.end();
+        int ink = 0;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 24; ++i) {
+                const int cx = x + i, cy = y + j;
+                if (cx < 0 || cy < 0 || cx >= kW || cy >= kH || lineColumns.count(cx) ||
+                    lineRows.count(cy))
+                    continue;
+                const QColor w = QColor::fromRgb(want.pixel(i, j));
+                const QColor got = QColor::fromRgb(at(cx, cy));
+                ink += w.green() > 0 ? 1 : 0;
+                ASSERT_NEAR(got.green(), w.green(), 2) << cx << "," << cy;
+                ASSERT_EQ(got.red(), 0);
+            }
+        EXPECT_GT(ink, 10) << "the number has ink";
+    }
 
     CanvasWidget canvas_;
     Renderer renderer_;
@@ -171,6 +209,107 @@ TEST_F(CellGridTest, LinesThatMissTheCanvasAreNotDrawn) {
     EXPECT_EQ(work_.texts, 0);
     draw(CellGrid{10, 10, 8, 8, 0, 0, 3, 0}, view_);
     EXPECT_EQ(work_.texts, 0);
+}
+
+TEST_F(CellGridTest, ExtremeLayoutsLandWhereWorkedOutByHand) {
+    // Zoom 8, cells of 2^28 pixels from x = -2^30: on the canvas, left
+    // edges at 8 * (-2^30 + k * 2^28) = 2^31 * (k - 4), so column 4's left
+    // edge and column 3's right edge fall on x = 0 and no other edge is
+    // near. Rows at y 8 * 10 = 80 and 8 * 15 = 120 (the second row's bottom
+    // edge at 160 is below the canvas); the columns' edges run from y 80 to
+    // 160, the rows' across the whole canvas (x -2^33 to 2^31).
+    const QImage far =
+        drawLines(CellGrid{-(1 << 30), 10, 1 << 28, 5, 0, 0, 5, 2}, CanvasView{8, 0, 0, kW, kH});
+    for (int y : {80, 100, 149})
+        EXPECT_EQ(far.pixel(0, y), kGreen) << y;
+    EXPECT_EQ(far.pixel(0, 79), kBlack);
+    for (int x : {0, 1, 100, 199}) {
+        EXPECT_EQ(far.pixel(x, 80), kGreen) << x;
+        EXPECT_EQ(far.pixel(x, 120), kGreen) << x;
+    }
+    EXPECT_EQ(far.pixel(1, 100), kBlack);
+
+    // A far origin that float cannot hold: cells of 3 from x -999999999
+    // put edges on x = -999999999 + 3k, that is on 0, 3, 6, ... and
+    // never on 1 or 2 (in float, -999999999 is -1000000000).
+    const QImage odd = drawLines(CellGrid{-999999999, 0, 3, 10, 0, 0, 400000000, 1}, view_);
+    for (int x : {0, 3, 99, 198})
+        EXPECT_EQ(odd.pixel(x, 5), kGreen) << x;
+    for (int x : {1, 2, 100, 199})
+        EXPECT_EQ(odd.pixel(x, 5), kBlack) << x;
+
+    // Negative spacing: cells of 10 every -20 pixels run leftwards from x
+    // 150: left edges 150, 130, 110, right edges 160, 140, 120, from y 20 to
+    // 30; the rows' edges run from x 150 back to 150 - 3 * 20 = 90.
+    const QImage backwards = drawLines(CellGrid{150, 20, 10, 10, -30, 0, 3, 1}, view_);
+    for (int x : {110, 120, 130, 140, 150, 160})
+        EXPECT_EQ(backwards.pixel(x, 25), kGreen) << x;
+    for (int x : {90, 115, 150})
+        EXPECT_EQ(backwards.pixel(x, 30), kGreen) << x;
+    EXPECT_EQ(backwards.pixel(155, 20), kBlack) << "the rows stop at 150";
+    EXPECT_EQ(backwards.pixel(89, 20), kBlack);
+
+    // A pitch of 0: a thousand columns on one spot are two lines, and the
+    // rows' edges have no length (one pixel each).
+    const QImage still = drawLines(CellGrid{40, 40, 5, 5, -5, 0, 1000, 1}, view_);
+    EXPECT_EQ(work_.lines, 2 + 2);
+    EXPECT_EQ(still.pixel(40, 42), kGreen);
+    EXPECT_EQ(still.pixel(45, 42), kGreen);
+    EXPECT_EQ(still.pixel(42, 40), kBlack);
+}
+
+TEST_F(CellGridTest, CutLinesGiveTheUncutPixels) {
+    // The same cells, once with lines that end just past the canvas's
+    // edges and once with lines that reach millions of pixels beyond them:
+    // the canvas must not tell them apart.
+    struct Case {
+        const char* what;
+        CellGrid cut, uncut;
+        CanvasView view;
+    };
+    const int32_t big = INT32_MAX;
+    const Case cases[] = {
+        {"ending just past the canvas vs far beyond",
+         {10, 10, 12, 9, 3, 2, 14, 13},
+         {10, 10, 12, 9, 3, 2, 100000, 100000},
+         view_},
+        {"starting far left and above",
+         {-5, -4, 12, 9, 3, 2, 20, 20},
+         {-5 - 15 * 1000000, -4 - 11 * 1000000, 12, 9, 3, 2, 1000020, 1000020},
+         view_},
+        {"at zoom 8, scrolled",
+         {3, 3, 2, 2, 1, 1, 30, 30},
+         {3, 3, 2, 2, 1, 1, big, big},
+         CanvasView{8, -2, -1, kW, kH}},
+        {"running left and up",
+         {190, 140, -6, -5, -1, -2, 40, 40},
+         {190, 140, -6, -5, -1, -2, 1 << 24, 1 << 24},
+         view_},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage cut = drawLines(c.cut, c.view);
+        ASSERT_GT(work_.lines, 10);
+        EXPECT_EQ(drawLines(c.uncut, c.view), cut);
+    }
+}
+
+TEST_F(CellGridTest, NumbersFarIntoAGridAndRunningBackwards) {
+    // Two million columns of 24 x 16 cells (boxes side by side, none
+    // covering another), scrolled a million cells across: column 1000000
+    // starts the canvas. The box at (0, 16) is cell 2000000 * 1 + 1000000,
+    // the one at (24, 0) cell 1000001; columns 1000000 to 1000008 show,
+    // in both rows.
+    draw(CellGrid{0, 0, 24, 16, 0, 0, 2000000, 2}, CanvasView{1, -24000000, 0, kW, kH});
+    EXPECT_EQ(work_.texts, 9 * 2);
+    expectNumber(0, 16, QStringLiteral("3000000"), {0, 24}, {16, 32});
+    expectNumber(24, 0, QStringLiteral("1000001"), {24, 48}, {0, 16});
+
+    // Cells of 10 every -30 pixels: cell 0 at x 150, cell 2 at 90.
+    draw(CellGrid{150, 20, 10, 10, -40, 0, 3, 1}, view_);
+    EXPECT_EQ(work_.texts, 3);
+    expectNumber(150, 20, QStringLiteral("0"), {150, 160}, {20, 30});
+    expectNumber(90, 20, QStringLiteral("2"), {90, 100}, {20, 30});
 }
 
 } // namespace
