@@ -57,16 +57,23 @@ bool followLinks(const std::string& path, std::string& target) {
     return false;
 }
 
-/// Creates a new file beside `target` with a name no other file has. It is
-/// made with mode 0666, so the umask and the folder's default permissions
-/// apply to it as to any new file.
+/// Creates a new file beside `target` with a name no other file has: the
+/// target's name with a random suffix, or ".quorvale" with it when that
+/// would be longer than a folder entry may be. It is made with mode 0666,
+/// so the umask and the folder's default permissions apply to it as to any
+/// new file.
 int createTemporary(const std::string& target, std::string& name) {
     thread_local std::mt19937_64 random{std::random_device{}()};
+    constexpr size_t kNameMax = 255, kSuffixLength = 14; // bytes; ".%012llx~"
+    const std::string folder = folderOf(target);
+    std::string stem = target.substr(folder.size());
+    if (stem.size() + kSuffixLength > kNameMax)
+        stem = ".quorvale";
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%012llx~",
                       static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-        name = target + suffix;
+        name = folder + stem + suffix;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

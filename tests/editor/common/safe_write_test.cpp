@@ -58,6 +58,23 @@ TEST_F(SafeWriteTest, WritesAndReplacesKeepingPermissions) {
         << "no temporary file left behind";
 }
 
+TEST_F(SafeWriteTest, NamesAsLongAsAFolderEntryMayBe) {
+    // 255 bytes: 82 Chinese characters of three bytes each, five digits
+    // and ".acd" (a temporary file beside it cannot add a suffix to this).
+    std::string name;
+    for (int i = 0; i < 82; ++i)
+        name += "图";
+    name += "12345.acd";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string file = path(name.c_str());
+    ASSERT_TRUE(writeFileSafely(file, {1, 2}));
+    ASSERT_TRUE(writeFileSafely(file, {3}));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(file, bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>{3});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 TEST_F(SafeWriteTest, NewFilesGetTheUmasksPermissionsWithoutChangingIt) {
     const mode_t saved = ::umask(027);
     umaskCalls = 0;
