@@ -102,10 +102,14 @@ bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
     bool ok = true;
     if (exists) {
         // The replacement keeps the old file's owner where it may (an
-        // ordinary user can only keep its own) and then its permissions.
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        // ordinary user can only keep its own) and then its permissions,
+        // less the set-user and set-group bits when it is not the owner's.
+        mode_t mode = existing.st_mode & 07777;
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
             (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+            mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        }
+        ok = ::fchmod(fd, mode) == 0;
     }
     ok = ok && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;

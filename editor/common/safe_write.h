@@ -15,7 +15,8 @@ namespace quorvale {
 /// link (or chain of links) names: that file is replaced and the link kept.
 /// A target that is not a plain file, or that the process's user may not
 /// write (a read-only file), is refused. The replacement keeps an existing
-/// file's owner (where the user may) and permissions; a new file gets the
+/// file's owner (where the user may) and permissions (without the set-user
+/// and set-group bits when the owner cannot be kept); a new file gets the
 /// usual ones (0666 less the umask, which is never changed).
 bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 

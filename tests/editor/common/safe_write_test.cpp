@@ -109,6 +109,7 @@ TEST_F(SafeWriteTest, PermissionsAndLinks) {
         {"a file in a read-only folder", "locked/in.acd", false, "locked/in.acd"},
         {"a file in a missing folder", "missing/in.acd", false, nullptr},
         {"a link into a missing folder", "lost.acd", false, nullptr},
+        {"a loop of links", "loop1.acd", false, nullptr},
     };
     // The folder belongs to the unprivileged user, who lays it out.
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
@@ -132,6 +133,8 @@ TEST_F(SafeWriteTest, PermissionsAndLinks) {
         fs::create_symlink("ro.acd", d / "rolink.acd");
         fs::create_symlink("data/new.acd", d / "dangling.acd");
         fs::create_symlink("missing/new.acd", d / "lost.acd");
+        fs::create_symlink("loop2.acd", d / "loop1.acd");
+        fs::create_symlink("loop1.acd", d / "loop2.acd");
         struct stat before;
         if (c.holder)
             ::stat((d / c.holder).c_str(), &before);
@@ -151,14 +154,35 @@ TEST_F(SafeWriteTest, PermissionsAndLinks) {
             }
         }
         // Links stay links, and no temporary file is left anywhere.
-        for (const char* link : {"link.acd", "chain.acd", "rolink.acd", "dangling.acd"})
+        for (const char* link :
+             {"link.acd", "chain.acd", "rolink.acd", "dangling.acd", "loop1.acd", "loop2.acd"})
             EXPECT_TRUE(fs::is_symlink(d / link)) << link;
         size_t files = 0;
         for (const auto& entry : fs::recursive_directory_iterator(d))
             files += entry.is_symlink() || entry.is_regular_file() ? 1 : 0;
-        EXPECT_EQ(files, 9u + (std::string(c.save) == "dangling.acd" ? 1 : 0));
+        EXPECT_EQ(files, 11u + (std::string(c.save) == "dangling.acd" ? 1 : 0));
         ::chmod((d / "locked").c_str(), 0755);
     }
+}
+
+TEST_F(SafeWriteTest, AReplacementNotTheOwnersLosesItsSetIdBits) {
+    // Root's file that anyone may write, with the set-user and set-group
+    // bits: another user may replace it, but the replacement is theirs, and
+    // must not run as them for whoever starts it.
+    const std::string file = path("shared.acd");
+    ASSERT_TRUE(writeFileSafely(file, {1}));
+    ASSERT_EQ(::chmod(file.c_str(), 06666), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs root to lay out";
+    quorvale_test::ActAsNobody nobody;
+    if (!nobody.unprivileged())
+        GTEST_SKIP() << nobody.why();
+    ASSERT_TRUE(writeFileSafely(file, {2}));
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, quorvale_test::ActAsNobody::kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
 
 TEST_F(SafeWriteTest, FailureMidwayLeavesTheOldFileIntact) {
