@@ -47,7 +47,7 @@ public:
     /// failure to the author); false when they could not be saved.
     virtual bool saveChanges() { return true; }
 
-    // View operations on the shared controls (Part of the page host).
+    // View operations on the page host's shared controls.
     void resetView();
     void updateScrollBars();
     void setZoom(int32_t zoom);
