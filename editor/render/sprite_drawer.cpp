@@ -54,20 +54,21 @@ bool SpriteDrawer::draw(int slot, const QRect* source, float scaleX, float scale
     const QImage* texture = renderer_.textures().texture(slot);
     if (!open_ || !painter || !texture || angle != 0.0f)
         return false;
-    // Source rectangles use exclusive right and bottom edges.
-    int left = 0, top = 0, right = texture->width(), bottom = texture->height();
+    // Source rectangles use exclusive right and bottom edges, taken from
+    // the rectangle's corners in 64 bits (x + width may not fit an int).
+    int64_t left = 0, top = 0, right = texture->width(), bottom = texture->height();
     if (source) {
-        left = source->x();
-        top = source->y();
-        right = source->x() + source->width();
-        bottom = source->y() + source->height();
+        left = source->left();
+        top = source->top();
+        right = int64_t{source->right()} + 1;
+        bottom = int64_t{source->bottom()} + 1;
         if (left < 0 || top < 0 || right < left || bottom < top || left > texture->width() ||
             top > texture->height())
             return false;
     }
     // Beyond the image the texture is transparent: draw the part inside.
-    const int insideRight = std::min(right, texture->width());
-    const int insideBottom = std::min(bottom, texture->height());
+    const int64_t insideRight = std::min<int64_t>(right, texture->width());
+    const int64_t insideBottom = std::min<int64_t>(bottom, texture->height());
     if (insideRight <= left || insideBottom <= top)
         return true;
     QRectF from(left, top, insideRight - left, insideBottom - top);

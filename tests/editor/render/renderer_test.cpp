@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -347,11 +348,22 @@ TEST_F(RendererTest, SpriteSourceRectangleCutsACell) {
     ASSERT_TRUE(renderer_.sprite().begin());
     const QRect cell(2, 0, 2, 2);
     EXPECT_TRUE(renderer_.sprite().draw(slot, &cell, 1, 1, 50, 50));
+    // Rectangles reaching to the end of int: the part inside the image is
+    // drawn; one from the start of int is refused (a negative left edge).
+    const QRect toTheEnd(QPoint(2, 1), QPoint(INT_MAX, INT_MAX));
+    EXPECT_TRUE(renderer_.sprite().draw(slot, &toTheEnd, 1, 1, 60, 50));
+    const QRect everything(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX));
+    EXPECT_FALSE(renderer_.sprite().draw(slot, &everything, 1, 1, 70, 50));
     renderer_.sprite().end();
     ASSERT_TRUE(renderer_.endFrame());
     EXPECT_EQ(at(50, 50), 0xFF0000FFu);
     EXPECT_EQ(at(51, 51), 0xFF0000FFu);
     EXPECT_EQ(at(52, 50), 0xFF000000u);
+    EXPECT_EQ(at(60, 50), 0xFF0000FFu);
+    EXPECT_EQ(at(61, 50), 0xFF0000FFu);
+    EXPECT_EQ(at(60, 51), 0xFF000000u);
+    EXPECT_EQ(at(62, 50), 0xFF000000u);
+    EXPECT_EQ(at(70, 50), 0xFF000000u);
 }
 
 } // namespace
