@@ -166,8 +166,10 @@ void BM_IdleEditorCpu(benchmark::State& state) {
     }
 }
 
-/// One tick of the character card page with a 4000 x 3000 image at zoom 8
-/// and a 1000 x 1000 grid of numbered cells: the frame's own work, no wait.
+/// One tick of the character card page with a 4000 x 3000 image and a
+/// 1000 x 1000 grid of numbered cells: the frame's own work, no wait.
+/// range(0): the zoom; range(1) and range(2): the cells' width and height
+/// in pixels (8 x 16 at zoom 1 is the most numbers a frame draws: about 6600).
 void BM_CardGridTick(benchmark::State& state) {
     Renderer renderer;
     MainDialog dialog(renderer, makeEditorPage);
@@ -181,9 +183,10 @@ void BM_CardGridTick(benchmark::State& state) {
     page->loadImage(QString::fromStdString(writeImage(4000, 3000, "tick4000.png")));
     page->setZoom(static_cast<int32_t>(state.range(0)));
     page->form().get<QCheckBox>(1022)->click();
-    const char* values[] = {"0", "0", "4", "3", "0", "0", "1000", "1000"};
+    const QString width = QString::number(state.range(1)), height = QString::number(state.range(2));
+    const QString values[] = {"0", "0", width, height, "0", "0", "1000", "1000"};
     for (int i = 0; i < 8; ++i)
-        page->form().get<QLineEdit>(1024 + i)->setText(QString::fromLatin1(values[i]));
+        page->form().get<QLineEdit>(1024 + i)->setText(values[i]);
     for (auto _ : state)
         dialog.tick();
     state.counters["lines"] = static_cast<double>(renderer.work().lines);
@@ -194,7 +197,11 @@ BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tick)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CardGridTick)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardGridTick)
+    ->Args({1, 4, 3})
+    ->Args({8, 4, 3})
+    ->Args({1, 8, 16})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleEditorCpu)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,17 +4,32 @@
 
 namespace quorvale {
 
+void TextCache::clear() {
+    pictures_.clear();
+    fonts_.clear();
+    lastFont_ = -1;
+}
+
+int TextCache::fontNumber(const QFont& font) {
+    // Pages ask for one or two fonts, the same one many times a frame.
+    if (lastFont_ >= 0 && fonts_[lastFont_] == font)
+        return lastFont_;
+    for (int i = 0; i < static_cast<int>(fonts_.size()); ++i)
+        if (fonts_[i] == font)
+            return lastFont_ = i;
+    fonts_.push_back(font);
+    return lastFont_ = static_cast<int>(fonts_.size()) - 1;
+}
+
 const QImage& TextCache::picture(const QFont& font, const QString& text, QSize size,
                                  uint32_t colour) {
-    // The font's key names its family, size, weight and style.
-    const QString key = font.key() + QChar(0) + QString::number(colour, 16) + QChar(0) +
-                        QString::number(size.width()) + QChar('x') +
-                        QString::number(size.height()) + QChar(0) + text;
+    // Many fonts mean many pictures too: both start afresh together.
+    if (pictures_.size() >= kCapacity || fonts_.size() >= 64)
+        clear();
+    Key key{fontNumber(font), colour, size.width(), size.height(), text};
     const auto found = pictures_.constFind(key);
     if (found != pictures_.constEnd())
         return *found;
-    if (pictures_.size() >= kCapacity)
-        pictures_.clear();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -23,7 +38,7 @@ const QImage& TextCache::picture(const QFont& font, const QString& text, QSize s
     painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      text);
     painter.end();
-    return *pictures_.insert(key, std::move(image));
+    return *pictures_.insert(std::move(key), std::move(image));
 }
 
 } // namespace quorvale

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace quorvale {
 
@@ -25,10 +26,32 @@ public:
     const QImage& picture(const QFont& font, const QString& text, QSize size, uint32_t colour);
 
     int size() const { return static_cast<int>(pictures_.size()); }
-    void clear() { pictures_.clear(); }
+    void clear();
 
 private:
-    QHash<QString, QImage> pictures_;
+    /// A picture's name: the font by its number in `fonts_`, so that a
+    /// look-up hashes and compares the short text, not the font's long
+    /// description.
+    struct Key {
+        int font;
+        uint32_t colour;
+        int width, height;
+        QString text;
+        bool operator==(const Key& other) const {
+            return font == other.font && colour == other.colour && width == other.width &&
+                   height == other.height && text == other.text;
+        }
+    };
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.font, key.colour, key.width, key.height, key.text);
+    }
+
+    /// The number of `font` in `fonts_`, added when new.
+    int fontNumber(const QFont& font);
+
+    QHash<Key, QImage> pictures_;
+    std::vector<QFont> fonts_; ///< the fonts pictures were drawn in
+    int lastFont_ = -1;        ///< the font asked for last, tried first
 };
 
 } // namespace quorvale

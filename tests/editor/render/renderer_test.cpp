@@ -202,6 +202,47 @@ TEST_F(RendererTest, TextIsClippedToItsRectangle) {
             ASSERT_EQ(at(x, y), 0xFF000000u) << "outside at " << x << "," << y;
 }
 
+TEST_F(RendererTest, RepeatedTextsKeepTheirFontAndColour) {
+    // The same text in the same box, in two fonts and two colours, drawn
+    // in two frames (the second from remembered pictures): each must look
+    // as the text drawn directly does.
+    QFont large(QStringLiteral("宋体")), small(QStringLiteral("宋体"));
+    large.setPixelSize(16);
+    small.setPixelSize(9);
+    struct Case {
+        const QFont* font;
+        uint32_t colour;
+        QPoint at;
+    };
+    const Case cases[] = {{&large, 0xFF00FF00u, {0, 0}},
+                          {&small, 0xFF00FF00u, {30, 0}},
+                          {&large, 0xFFFF0000u, {60, 0}},
+                          {&small, 0xFFFF0000u, {90, 0}}};
+    QImage want(200, 150, QImage::Format_RGB32);
+    want.fill(0xFF000000u);
+    QPainter painter(&want);
+    for (const Case& c : cases) {
+        painter.setFont(*c.font);
+        painter.setPen(QColor::fromRgba(c.colour));
+        painter.drawText(QRect(c.at, QSize(24, 16)), Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral("88"));
+    }
+    painter.end();
+    ASSERT_NE(want.copy(0, 0, 24, 16), want.copy(30, 0, 24, 16).convertToFormat(want.format()));
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(renderer_.beginFrame());
+        for (const Case& c : cases)
+            renderer_.drawText(*c.font, QStringLiteral("88"), QRect(c.at, QSize(24, 16)), c.colour);
+        ASSERT_TRUE(renderer_.endFrame());
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 114; ++x) {
+                const QColor got = QColor::fromRgb(at(x, y)), w = QColor::fromRgb(want.pixel(x, y));
+                ASSERT_NEAR(got.red(), w.red(), 2) << frame << ": " << x << "," << y;
+                ASSERT_NEAR(got.green(), w.green(), 2) << frame << ": " << x << "," << y;
+            }
+    }
+}
+
 /// A texture file made for the test: w x h of one colour, or a pattern.
 std::string writeImage(const std::string& name, int w, int h, uint32_t colour) {
     DecodedImage image;
