@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -296,6 +298,18 @@ TEST_F(AnimScriptPageTest, GridColourFollowsTheLastBoxChanged) {
     EXPECT_EQ(frame().pixel(4, 20), 0xFFFF0000u);
     type(1038, "2");
     EXPECT_EQ(frame().pixel(2, 20), 0xFF00FF00u) << "back to the segment's X, though Y differs";
+}
+
+TEST_F(AnimScriptPageTest, CellNumbersInThePageFont) {
+    load(makeSheet("sheet.png"));
+    typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
+    frame();
+    // "宋体" 16 pixels high and 8 wide, in the renderer's first page font.
+    ASSERT_TRUE(renderer_.pageFonts[0].has_value());
+    const QFont& font = *renderer_.pageFonts[0];
+    EXPECT_EQ(font.family(), QStringLiteral("宋体"));
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 16);
+    EXPECT_EQ(QFontMetrics(font).horizontalAdvance(QStringLiteral("10")), 16);
 }
 
 TEST_F(AnimScriptPageTest, KeyframesAtSliderPositions) {
