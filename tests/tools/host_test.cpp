@@ -3,6 +3,7 @@
 #include "image_loader.h"
 #include "options.h"
 #include "picture.h"
+#include "platform.h"
 #include "variant.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,11 @@ TEST(HostOptions, ReadStringOfAbsentOptionIsNegative) {
 
 TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
     namespace fs = std::filesystem;
-    std::string dir = (fs::temp_directory_path() / "rules-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string error;
+    const std::string dir = makePrivateFolder("rules-", error);
+    ASSERT_FALSE(dir.empty()) << error;
     Picture rule(2, 1);
     rule.pixels = {0xFF102030u, 0xFFFFFFFFu};
-    std::string error;
     ASSERT_TRUE(writePng(dir + "/wipe.png", rule, error)) << error;
     FolderImageLoader loader(dir);
     struct Case {
@@ -98,7 +99,7 @@ TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
         image->releaseReference();
     }
     EXPECT_EQ(HostImage::liveSharedCount(), 0);
-    fs::remove_all(dir);
+    fs::remove_all(fs::u8path(dir));
 }
 
 } // namespace
