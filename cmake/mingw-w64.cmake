@@ -1,8 +1,9 @@
 # Cross-building for Windows with Debian's mingw-w64 compilers.
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKIT_WINDOWS_ARCH=x86_64 (or i686)
-# The win32 thread model needs no winpthread library, so the programs and
-# the plug-in import only system DLLs once the compiler's own runtime is
-# linked statically (see the root CMakeLists.txt).
+# The posix thread model gives the C++ library its std::mutex (GoogleTest
+# needs it); its winpthread library is linked statically with the rest of
+# the compiler's runtime (see the root CMakeLists.txt), so that the DLL and
+# the programs import only system DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
 if(NOT KIT_WINDOWS_ARCH)
     set(KIT_WINDOWS_ARCH x86_64)
@@ -15,8 +16,8 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KIT_WINDOWS_ARCH)
 set(CMAKE_SYSTEM_PROCESSOR ${KIT_WINDOWS_ARCH})
 
 set(triple ${KIT_WINDOWS_ARCH}-w64-mingw32)
-set(CMAKE_C_COMPILER ${triple}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${triple}-g++-win32)
+set(CMAKE_C_COMPILER ${triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 set(CMAKE_OBJDUMP ${triple}-objdump)
 

@@ -10,7 +10,7 @@ shift 2
 status=0
 
 # The export table lists "[Ordinal] Name" lines after "[Ordinal/Name Pointer] Table".
-exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | tail -n +2 |
     grep -o '\] .*' | cut -c3- | sort | tr '\n' ' ')
 if [ "$exports" != "V2Link V2Unlink " ]; then
     echo "$dll exports: $exports (want V2Link V2Unlink)"
