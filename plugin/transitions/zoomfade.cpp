@@ -1,6 +1,7 @@
 #include "zoomfade.h"
 
 #include "../buffer.h"
+#include "../float_precision.h"
 #include "../kernels/crossfade.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ tTVPZoomFadeTransHandler::tTVPZoomFadeTransHandler(tjs_uint64 duration, tjs_int 
 }
 
 tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
+    const DoublePrecisionScope precision;
     advanceClock(tick);
     step1_ = 1.0 / (((zoom1_ - 1.0) * phase_) / 255.0 + 1.0);
     step2_ = 1.0 / (zoom2_ - (phase_ * (zoom2_ - 1.0)) / 255.0);
@@ -39,6 +41,7 @@ tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
 }
 
 tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::processRegion(tTVPDivisibleData* region) {
+    const DoublePrecisionScope precision;
     // The column maps hold one entry per column of the image.
     const tjs_int count = std::min(region->width, width_);
     if (count <= 0 || region->height <= 0 || height_ <= 0)
@@ -89,6 +92,7 @@ tTVPZoomFadeTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* options,
     tjs_int zoom2 = 200;
     readIntOption(options, u"zoom1", value, zoom1);
     readIntOption(options, u"zoom2", value, zoom2);
+    const DoublePrecisionScope precision; // for the divisions
     return new tTVPZoomFadeTransHandler(basics.duration, basics.width, basics.height, zoom1 / 100.0,
                                         zoom2 / 100.0);
 }
