@@ -17,6 +17,18 @@ if [ "$exports" != "V2Link V2Unlink " ]; then
     status=1
 fi
 
+# On 32-bit x86 both use the engine's calling convention, __stdcall: their
+# symbols carry the bytes of arguments the function pops (V2Link@4).
+if "$objdump" -f "$dll" | grep -q "pei-i386"; then
+    symbols=$("${objdump%objdump}nm" "$dll")
+    for symbol in _V2Link@4 _V2Unlink@0; do
+        if ! grep -q " T $symbol\$" <<<"$symbols"; then
+            echo "$dll has no $symbol: not __stdcall"
+            status=1
+        fi
+    done
+fi
+
 for file in "$dll" "$@"; do
     imports=$("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | sort -u)
     [ -n "$imports" ] || { echo "$file: no import table found"; status=1; }
