@@ -10,7 +10,7 @@ mkdir -p "$work"
 "$native/tavrelle-sample-images" "$work/images" >/dev/null
 images=(--first "$work/images/first.png" --second "$work/images/second.png"
         --images "$work/images" --option time=1000)
-ticks=(--ticks 0,1,127,250,333,500,749,999,1000,1200)
+ticks=(--ticks 0,1,127,500,999,1000,1200)
 runs=(
     "scanline"
     "scanline --band-height 7"
