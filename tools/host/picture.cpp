@@ -5,6 +5,7 @@
 #else
 #include "png_codec.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -58,7 +59,7 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
 #else // PNG files through the codec of png_codec.h
 
 bool readPng(const std::string& path, Picture& picture, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
     if (!file) {
         error = "cannot open the file";
         return false;
@@ -86,7 +87,7 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
         error = "no picture to write";
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     file.close();
