@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tavrelle-preview under Wine (with Tavrelle.dll) writes the same frames,
 # pixel for pixel, as the Linux build's tavrelle-preview (with Tavrelle.so):
-# every transition, whole frames and bands.
+# every transition, whole frames, bands and single regions.
 #   preview_matches_linux.sh LINUX_BIN WINE_PREVIEW WORK
 set -euo pipefail
 native=$1 wine_preview=$2 work=$3
@@ -20,6 +20,8 @@ runs=(
     "zoomfade --option zoom1=0 --band-height 13"
     "3duniversal --option rule=rule"
     "3duniversal --option rule=rule --option type=HSB --option type2=CENTER --band-height 32"
+    "blurfade --option blur1=6 --region 10,-5,200,120"
+    "3duniversal --option rule=rule --region 100,50,400,300"
 )
 compared=0
 for k in "${!runs[@]}"; do
