@@ -4,8 +4,9 @@
 set -euo pipefail
 editor=$1
 files=$(ls "$editor"/common/* "$editor"/anim/* "$editor"/render/image/* \
-    "$editor"/charcard/char_card.* "$editor"/charcard/card_files.* 2>/dev/null |
-    grep -v '_page\.')
+    "$editor"/charcard/char_card.* "$editor"/charcard/card_files.* \
+    "$editor"/textbox/* 2>/dev/null |
+    grep -v '_page[._]')
 if grep -nE '#include <Q|#include "Q' $files; then
     echo "Qt in a model file"
     exit 1
