@@ -17,6 +17,24 @@
 #include <QScrollBar>
 
 namespace quorvale {
+namespace {
+
+/// Accepts only text that fits the box's width: the box does not scroll its
+/// text sideways. Text set from code is not checked.
+class FitsWidthValidator : public QValidator {
+public:
+    explicit FitsWidthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+    State validate(QString& input, int&) const override {
+        // The frame and the inner margins take 8 pixels of the width.
+        return edit_->fontMetrics().horizontalAdvance(input) <= edit_->width() - 8 ? Acceptable
+                                                                                   : Invalid;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+} // namespace
 
 QFont FormView::dialogFont() {
     QFont font(QStringLiteral("宋体"));
@@ -79,6 +97,8 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
                     const int digits = std::max(1, (toPixels(c.width) - 8) / digitWidth);
                     edit->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+                } else if (c.style & kFitsWidth) {
+                    edit->setValidator(new FitsWidthValidator(edit));
                 }
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, id] { dispatch(id, ControlEvent::Changed); });
