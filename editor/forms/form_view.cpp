@@ -19,19 +19,26 @@
 namespace quorvale {
 namespace {
 
-/// Accepts only text that fits the box's width: the box does not scroll its
-/// text sideways. Text set from code is not checked.
+/// Takes typed text only while it fits the box's width: the box does not
+/// scroll its text sideways. Text set by the program is not checked, and an
+/// edit that leaves the text no wider is always taken, so a longer text read
+/// from a file can still be shortened.
 class FitsWidthValidator : public QValidator {
 public:
-    explicit FitsWidthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+    explicit FitsWidthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
+    }
     State validate(QString& input, int&) const override {
-        // The frame and the inner margins take 8 pixels of the width.
-        return edit_->fontMetrics().horizontalAdvance(input) <= edit_->width() - 8 ? Acceptable
-                                                                                   : Invalid;
+        const QFontMetrics metrics = edit_->fontMetrics();
+        const int width = metrics.horizontalAdvance(input);
+        // The frame and the inner margins take 8 pixels of the box.
+        return width <= edit_->width() - 8 || width <= metrics.horizontalAdvance(last_) ? Acceptable
+                                                                                        : Invalid;
     }
 
 private:
     QLineEdit* edit_;
+    QString last_; ///< the box's text before the edit being checked
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace quorvale {
 namespace {
@@ -58,6 +59,9 @@ TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
     f.on(kAdd, ControlEvent::Clicked, [this] { onAddModify(); });
     f.on(kDelete, ControlEvent::Clicked, [this] { onDelete(); });
     f.on(kList, ControlEvent::SelectionChanged, [this] { onSelect(); });
+    // The list notifies a selection made with the keyboard too; the page's
+    // own changes to the list are made with its signals blocked.
+    connect(list(), &QListWidget::itemSelectionChanged, this, [this] { onSelect(); });
     f.on(kExport, ControlEvent::Clicked, [this] { exportTextset(); });
     f.on(kResolutionBox, ControlEvent::SelectionChanged, [this] { onResolution(); });
     auto* resolutions = f.get<QComboBox>(kResolutionBox);
@@ -79,7 +83,10 @@ void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
     contentWidth = document_.resolution.width;
     contentHeight = document_.resolution.height;
-    list()->clear();
+    {
+        const QSignalBlocker quiet(list());
+        list()->clear();
+    }
     releaseUnusedFrames();
     refreshControls();
 }
@@ -181,6 +188,7 @@ void TextBoxPage::refreshControls() {
 
 void TextBoxPage::refreshList() {
     QListWidget* entries = list();
+    const QSignalBlocker quiet(entries);
     entries->clear();
     document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
         entries->addItem(QString::fromStdU16String(listEntryText(name, style)));
@@ -233,6 +241,7 @@ void TextBoxPage::onDelete() {
         return;
     document_.removeStyle(listEntryName(selected.front()->text().toStdU16String()));
     releaseUnusedFrames();
+    const QSignalBlocker quiet(entries);
     delete entries->takeItem(entries->row(selected.front()));
     entries->setCurrentItem(nullptr);
     entries->clearSelection();
@@ -275,7 +284,10 @@ bool TextBoxPage::loadTextset(const QString& path) {
         refreshControls();
         return true;
     }
-    list()->setCurrentRow(0);
+    {
+        const QSignalBlocker quiet(list());
+        list()->setCurrentRow(0);
+    }
     onSelect();
     return true;
 }

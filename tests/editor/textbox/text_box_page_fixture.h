@@ -55,6 +55,10 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "textboxpage-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern + "/";
+        // The working directory at start is where export writes before any
+        // file was read: the test's own folder.
+        previousDirectory_ = fs::current_path();
+        fs::current_path(dir_);
         ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
         ASSERT_EQ(dialog_.host().canvasWidth(), 800); // the 1280 x 1024 test screen
         renderer_.setPacing(false);
@@ -69,6 +73,7 @@ protected:
     }
     void TearDown() override {
         setOpenFileHandler(nullptr);
+        fs::current_path(previousDirectory_);
         fs::remove_all(dir_);
     }
 
@@ -166,6 +171,7 @@ protected:
     }
 
     std::string dir_;
+    fs::path previousDirectory_;
     QString answer_;
     QStringList filters_;
     Renderer renderer_;

@@ -81,6 +81,30 @@ TEST_F(TextBoxPageTest, LoadSelectAndModifyInPlace) {
     EXPECT_EQ(list()->count(), 4);
 }
 
+TEST_F(TextBoxPageTest, KeyboardSelectsToo) {
+    load(fourStyles());
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg2"));
+    EXPECT_EQ(working().left, 20);
+    QTest::keyClick(list(), Qt::Key_End);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg4"));
+}
+
+TEST_F(TextBoxPageTest, LongValuesFromAFileCanBeEdited) {
+    const std::u16string name(30, u'n');
+    load(writeFile("textset.ks", kHeader + styleText(name, u"名", u"left=-8 ") + u"@return\r\n"));
+    ASSERT_EQ(box(1088)->text(), QString::fromStdU16String(name));
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("-8"));
+    box(1088)->setFocus();
+    box(1088)->end(false);
+    QTest::keyClick(box(1088), Qt::Key_Backspace);
+    EXPECT_EQ(box(1088)->text().size(), 29);
+    // Still wider than the box: nothing more can be typed.
+    QTest::keyClick(box(1088), 'x');
+    EXPECT_EQ(box(1088)->text().size(), 29);
+}
+
 TEST_F(TextBoxPageTest, ColourAndKeyBoxes) {
     type(1075, "0x123456");
     EXPECT_EQ(working().color, 0x123456);
@@ -165,9 +189,16 @@ TEST_F(TextBoxPageTest, AFileWithoutStylesEmptiesTheList) {
     EXPECT_EQ(page_->document().textsetPath, dir_ + "textset.ks");
 }
 
+TEST_F(TextBoxPageTest, BeforeAnyReadExportWritesToTheStartDirectory) {
+    type(1088, "m");
+    click(1085);
+    click(1089);
+    EXPECT_EQ(page_->document().textsetPath, dialog_.host().startDirectory() + "textset.ks");
+    EXPECT_EQ(fileText(dir_ + "textset.ks").substr(145, 18), u";\r\n@macro name=m\r\n");
+}
+
 TEST_F(TextBoxPageTest, SmallerResolutionChangesOnlyTheBoxAndTheHeader) {
     QScrollBar* h = dialog_.host().hScroll();
-    load(writeFile("textset.ks", kHeader + u"@return\r\n"));
     chooseResolution(0);
     EXPECT_EQ(page_->form().get<QComboBox>(1090)->currentText(), QStringLiteral("640x480"));
     EXPECT_EQ(page_->contentWidth, 800);
