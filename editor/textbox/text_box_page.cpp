@@ -75,6 +75,7 @@ void TextBoxPage::activate() {
     if (!startedOnHost_ && host()) {
         startedOnHost_ = true;
         start(host()->canvasWidth(), host()->canvasHeight());
+        updateScrollBars();
     }
 }
 
@@ -91,8 +92,8 @@ void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
     refreshControls();
 }
 
-QListWidget* TextBoxPage::list() const {
-    return const_cast<TextBoxPage*>(this)->form().get<QListWidget>(kList);
+QListWidget* TextBoxPage::list() {
+    return form().get<QListWidget>(kList);
 }
 
 void TextBoxPage::boxChanged(int id) {

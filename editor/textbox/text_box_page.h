@@ -51,7 +51,7 @@ private:
     void takeResolution();
     /// Releases the frame images that no style refers to any more.
     void releaseUnusedFrames();
-    QListWidget* list() const;
+    QListWidget* list();
 
     TextBoxDocument document_;
     std::set<int32_t> frameSlots_; ///< the frame images this page loaded
