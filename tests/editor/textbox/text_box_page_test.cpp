@@ -247,5 +247,36 @@ TEST_F(TextBoxPageTest, SaveChangesExports) {
     EXPECT_EQ(fileText(dir_ + "textset.ks").find(u"msg4"), std::u16string::npos);
 }
 
+TEST_F(TextBoxPageTest, ClosingAsksAboutUnsavedStyles) {
+    MessageRecorder messages;
+    // A file that cannot be replaced (no room for the temporary name beside
+    // it): saving fails, and the window stays open.
+    const std::string name(250, 't');
+    load(writeFile(name, kHeader + styleText(u"m", u"", u"") + u"@return\r\n"));
+    type(1088, "n");
+    click(1085);
+    {
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+        dialog_.close();
+        ASSERT_EQ(questions.questions.size(), 1u);
+        EXPECT_EQ(questions.questions[0].text,
+                  QStringLiteral("“文字框设定文件”中的修改尚未保存，是否保存？"));
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("导出失败!"));
+    EXPECT_TRUE(dialog_.isVisible());
+    // Saving to a file that can be written closes the window.
+    load(fourStyles());
+    clickEntry(0);
+    click(1086);
+    {
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+        dialog_.close();
+        EXPECT_EQ(questions.questions.size(), 1u);
+    }
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_EQ(fileText(dir_ + "textset.ks").find(u"msg1"), std::u16string::npos);
+}
+
 } // namespace
 } // namespace quorvale
