@@ -1,5 +1,7 @@
 #include "box_blur.h"
 
+#include "cpu.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -79,7 +81,8 @@ namespace {
 constexpr double kBias = 1.0 / (1 << 30);
 
 /// Adds (or subtracts) one source row to four-value column sums.
-template <bool Add> void updateColumns(uint32_t* sums, const uint32_t* row, int width) {
+template <bool Add>
+TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* row, int width) {
     const __m128i zero = _mm_setzero_si128();
     int c = 0;
     for (; c + 4 <= width; c += 4) {
@@ -106,7 +109,7 @@ template <bool Add> void updateColumns(uint32_t* sums, const uint32_t* row, int 
     }
 }
 
-inline uint32_t meanPixel(__m128i sums, double factor) {
+TAVRELLE_SSE2 inline uint32_t meanPixel(__m128i sums, double factor) {
     const __m128i offset = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m128d lift = _mm_set1_pd(2147483648.0);
     const __m128d scale = _mm_set1_pd(factor);
@@ -122,12 +125,8 @@ inline uint32_t meanPixel(__m128i sums, double factor) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
 }
 
-} // namespace
-
-void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-             uint32_t* columnSums, double* columnFactors) {
-    if (width <= 0 || height <= 0)
-        return;
+TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx, int ry,
+                               uint32_t* out, uint32_t* columnSums, double* columnFactors) {
     rx = clampRadius(rx, width);
     ry = clampRadius(ry, height);
     if (rx == 0 && ry == 0) {
@@ -174,6 +173,19 @@ void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t*
             target[xx] = meanPixel(acc, rowFactor * columnFactors[columns]);
         }
     }
+}
+
+} // namespace
+
+void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+             uint32_t* columnSums, double* columnFactors) {
+    if (width <= 0 || height <= 0)
+        return;
+    static const bool sse2 = hasSse2();
+    if (sse2)
+        boxBlurSse2(source, width, height, rx, ry, out, columnSums, columnFactors);
+    else
+        boxBlurReference(source, width, height, rx, ry, out, columnSums);
 }
 
 } // namespace tavrelle

@@ -24,7 +24,8 @@ int64_t blurWindowPixels(int width, int height, int rx, int ry);
 void boxBlurReference(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
                       uint32_t* columnSums);
 
-/// The same bytes, computed with vector code. `columnSums` holds width * 4
+/// The same bytes, computed with vector code (the plain version on a
+/// processor without SSE2). `columnSums` holds width * kColumnSumValues
 /// values, `columnFactors` width + 1.
 void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
              uint32_t* columnSums, double* columnFactors);

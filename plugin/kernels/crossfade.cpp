@@ -14,7 +14,7 @@ void crossFadeRowReference(const uint32_t* a, const uint32_t* b, uint32_t* out, 
 namespace {
 
 /// Half of a fade: eight 16-bit channels av + trunc((bv - av) * p / 255).
-inline __m128i fadeChannels(__m128i av, __m128i bv, __m128i p) {
+TAVRELLE_SSE2 inline __m128i fadeChannels(__m128i av, __m128i bv, __m128i p) {
     const __m128i d = _mm_sub_epi16(bv, av);    // -255..255
     const __m128i sign = _mm_srai_epi16(d, 15); // 0 or -1
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(d, sign), sign);
@@ -27,7 +27,7 @@ inline __m128i fadeChannels(__m128i av, __m128i bv, __m128i p) {
 /// Four pixels. The two transparent cases are the general blend of
 /// substituted pixels: where b's alpha is 0, b becomes a's colour with alpha
 /// 0; otherwise, where a's alpha is 0, a becomes b's colour with alpha 0.
-inline __m128i fadePixels(__m128i a, __m128i b, __m128i p) {
+TAVRELLE_SSE2 inline __m128i fadePixels(__m128i a, __m128i b, __m128i p) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
@@ -78,7 +78,8 @@ __attribute__((target("avx2"))) void crossFadeRowAvx2(const uint32_t* a, const u
 
 } // namespace
 
-void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p) {
+TAVRELLE_SSE2 void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count,
+                                    int p) {
     const __m128i phase = _mm_set1_epi16(static_cast<short>(p));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -95,11 +96,14 @@ void crossFadeRowWide(const uint32_t* a, const uint32_t* b, uint32_t* out, int c
 }
 
 void crossFadeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p) {
-    static const bool wide = hasAvx2();
-    if (wide)
+    // 2: AVX2, 1: SSE2, 0: neither (a 32-bit processor may lack SSE2).
+    static const int vector = hasAvx2() ? 2 : hasSse2() ? 1 : 0;
+    if (vector == 2)
         crossFadeRowAvx2(a, b, out, count, p);
-    else
+    else if (vector == 1)
         crossFadeRowSse2(a, b, out, count, p);
+    else
+        crossFadeRowReference(a, b, out, count, p);
 }
 
 } // namespace tavrelle

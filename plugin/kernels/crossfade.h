@@ -32,10 +32,12 @@ inline uint32_t crossFadePixel(uint32_t a, uint32_t b, int p) {
 void crossFadeRowReference(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 
 /// The same bytes as crossFadeRowReference, computed faster: the widest
-/// vector code this processor runs, chosen once.
+/// vector code this processor runs (the plain version where it has none),
+/// chosen once.
 void crossFadeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 
-/// The two vector versions behind crossFadeRow (the wide one needs AVX2).
+/// The two vector versions behind crossFadeRow (the first needs SSE2, the
+/// wide one AVX2).
 void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 void crossFadeRowWide(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 

@@ -39,6 +39,8 @@ class CrossFadeRowTest : public ::testing::TestWithParam<RowKernel> {};
 TEST_P(CrossFadeRowTest, MatchesThePlainKernelBitForBit) {
     if (GetParam() == &crossFadeRowWide && !hasAvx2())
         GTEST_SKIP() << "no AVX2 here";
+    if (GetParam() == &crossFadeRowSse2 && !hasSse2())
+        GTEST_SKIP() << "no SSE2 here";
     std::mt19937 random(11);
     for (int count : {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 64, 255, 1000}) {
         std::vector<uint32_t> a(count + 1), b(count + 1), plain(count + 1), fast(count + 1);
