@@ -138,10 +138,9 @@ void BM_BoxBlurImage(benchmark::State& state) {
     const int radius = static_cast<int>(state.range(2));
     const Picture a = noise(w, h, 1);
     PictureRows rows(a);
-    std::vector<uint32_t> out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
-    std::vector<double> factors(w + 1);
+    std::vector<uint32_t> out(a.pixels.size()), scratch(tavrelle::boxBlurScratchValues(w));
     for (auto _ : state) {
-        tavrelle::boxBlur(rows, w, h, radius, radius, out.data(), sums.data(), factors.data());
+        tavrelle::boxBlur(rows, w, h, radius, radius, out.data(), scratch.data());
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
@@ -169,13 +168,10 @@ void BM_BlurFadeReblurFrame(benchmark::State& state) {
     const Picture a = noise(w, h, 1), b = noise(w, h, 2);
     PictureRows rowsA(a), rowsB(b);
     std::vector<uint32_t> blurred1(a.pixels.size()), blurred2(a.pixels.size()),
-        out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
-    std::vector<double> factors(w + 1);
+        out(a.pixels.size()), scratch(tavrelle::boxBlurScratchValues(w));
     for (auto _ : state) {
-        tavrelle::boxBlur(rowsA, w, h, radius, radius, blurred1.data(), sums.data(),
-                          factors.data());
-        tavrelle::boxBlur(rowsB, w, h, radius, radius, blurred2.data(), sums.data(),
-                          factors.data());
+        tavrelle::boxBlur(rowsA, w, h, radius, radius, blurred1.data(), scratch.data());
+        tavrelle::boxBlur(rowsB, w, h, radius, radius, blurred2.data(), scratch.data());
         for (int y = 0; y < h; ++y) {
             const size_t offset = static_cast<size_t>(y) * w;
             tavrelle::crossFadeRow(blurred1.data() + offset, blurred2.data() + offset,

@@ -15,8 +15,7 @@ tTVPBlurFadeTransHandler::tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int 
     const int64_t pixels = static_cast<int64_t>(width) * height;
     blurred1_ = allocateBuffer<uint32_t>(pixels);
     blurred2_ = allocateBuffer<uint32_t>(pixels);
-    columnSums_ = allocateBuffer<uint32_t>(static_cast<int64_t>(width) * kColumnSumValues);
-    columnFactors_ = allocateBuffer<double>(static_cast<int64_t>(width) + 1);
+    blurScratch_ = allocateBuffer<uint32_t>(boxBlurScratchValues(width));
 }
 
 tjs_int tTVPBlurFadeTransHandler::radiusAt(tjs_int blur, tjs_uint64 ticks) const {
@@ -56,14 +55,12 @@ tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {
 tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::processRegion(tTVPDivisibleData* region) {
     if (stale1_) {
         ImageRows rows(region->first);
-        boxBlur(rows, width_, height_, radius1x_, radius1y_, blurred1_.get(), columnSums_.get(),
-                columnFactors_.get());
+        boxBlur(rows, width_, height_, radius1x_, radius1y_, blurred1_.get(), blurScratch_.get());
         stale1_ = false;
     }
     if (stale2_) {
         ImageRows rows(region->second);
-        boxBlur(rows, width_, height_, radius2x_, radius2y_, blurred2_.get(), columnSums_.get(),
-                columnFactors_.get());
+        boxBlur(rows, width_, height_, radius2x_, radius2y_, blurred2_.get(), blurScratch_.get());
         stale2_ = false;
     }
     if (region->width <= 0 || region->height <= 0)

@@ -1,0 +1,232 @@
+// The AVX-512 box blur: running column sums, then per row a prefix sum of
+// the column sums, so that each window sum is one subtraction and every
+// step works on four pixels (sixteen 32-bit channel sums) at once.
+#include "box_blur_paths.h"
+
+#include "avx512_intrinsics.h"
+
+#if TAVRELLE_X86
+
+#include <cmath>
+#include <cstring>
+
+namespace tavrelle {
+namespace {
+
+/// Largest window for the single-precision quotient. With r the float just
+/// above 1 / n, and a channel sum S <= 255 n (< 2^24, exact as float),
+/// S * r lies in [S / n, S / n + 255 * 2^-23]; its rounding lands below the
+/// next integer when 1 / n > 255 * 2^-23 + 2^-17 (half a unit in the last
+/// place below 256), that is n < 26296. Exact quotients are reached from
+/// above, since S * r >= S / n. So truncation gives floor(S / n).
+constexpr int kFloatWindowLimit = 26214;
+
+/// The float just above (or at) 1 / n.
+float reciprocalAbove(int64_t n) {
+    float r = 1.0f / static_cast<float>(n);
+    // r * n is exact in double (24 + 25 bits).
+    if (static_cast<double>(r) * static_cast<double>(n) < 1.0)
+        r = std::nextafter(r, 2.0f);
+    return r;
+}
+
+/// The double just above (or at) 1 / n; exact in the same way for every
+/// window up to 2^32 pixels (the error is below 2^-40).
+double reciprocalAboveDouble(int64_t n) {
+    double r = 1.0 / static_cast<double>(n);
+    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0)
+        r = std::nextafter(r, 2.0);
+    return r;
+}
+
+int clippedSpan(int at, int radius, int size) {
+    const int low = at - radius < 0 ? 0 : at - radius;
+    const int high = at + radius >= size ? size - 1 : at + radius;
+    return high - low + 1;
+}
+
+/// Four pixels of a row (fewer at its end: `mask` has one bit per pixel)
+/// as sixteen 32-bit channel values.
+TAVRELLE_AVX512 inline __m512i widenPixels(const uint32_t* pixels, __mmask8 mask) {
+    return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi32(mask, pixels));
+}
+
+/// Lanes of the four pixels from x on that lie in the row: one bit per
+/// pixel, and one per channel.
+struct TailMasks {
+    __mmask8 pixels;
+    __mmask16 channels;
+    TailMasks(int x, int width) {
+        const int left = width - x;
+        pixels = static_cast<__mmask8>(left >= 4 ? 0xF : (1u << left) - 1);
+        channels = static_cast<__mmask16>(left >= 4 ? 0xFFFF : (1u << (4 * left)) - 1);
+    }
+};
+
+/// The column sums of four pixels with the entering row added and the
+/// leaving one subtracted (either may be absent).
+template <bool Enter, bool Leave>
+TAVRELLE_AVX512 inline __m512i movedSums(__m512i c, const uint32_t* entering,
+                                         const uint32_t* leaving, __mmask8 pixels) {
+    if (Enter)
+        c = _mm512_add_epi32(c, widenPixels(entering, pixels));
+    if (Leave)
+        c = _mm512_sub_epi32(c, widenPixels(leaving, pixels));
+    return c;
+}
+
+/// The running sums of four pixels' column sums: lane group j holds the
+/// sum of groups 0..j.
+TAVRELLE_AVX512 inline __m512i groupPrefix(__m512i c) {
+    const __m512i zero = _mm512_setzero_si512();
+    c = _mm512_add_epi32(c, _mm512_alignr_epi32(c, zero, 12));
+    return _mm512_add_epi32(c, _mm512_alignr_epi32(c, zero, 8));
+}
+
+/// Adds the entering row and subtracts the leaving one (either may be
+/// absent) to the column sums, and writes the running prefix of the
+/// column sums: prefix[x + 1] = sum of columns 0..x, per channel, modulo
+/// 2^32 (differences of two prefixes are the window sums, below 2^32).
+template <bool Enter, bool Leave>
+TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
+                                   const uint32_t* leaving, int width, uint32_t* prefix) {
+    __m512i carry = _mm512_setzero_si512(); // the prefix before these pixels, in every lane
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m512i c = movedSums<Enter, Leave>(_mm512_loadu_si512(sums + 4 * x), entering + x,
+                                                  leaving + x, 0xF);
+        _mm512_storeu_si512(sums + 4 * x, c);
+        const __m512i running = groupPrefix(c);
+        _mm512_storeu_si512(prefix + 4 * (x + 1), _mm512_add_epi32(running, carry));
+        // Off the carry's own chain: the group's total, in every lane.
+        carry = _mm512_add_epi32(carry, _mm512_shuffle_i32x4(running, running, 0xFF));
+    }
+    if (x < width) {
+        const TailMasks mask(x, width);
+        const __m512i c = movedSums<Enter, Leave>(_mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x),
+                                                  entering + x, leaving + x, mask.pixels);
+        _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels, c);
+        _mm512_mask_storeu_epi32(prefix + 4 * (x + 1), mask.channels,
+                                 _mm512_add_epi32(groupPrefix(c), carry));
+    }
+}
+
+/// One output row from the padded prefix: window sum = prefix[x + rx + 1] -
+/// prefix[x - rx], divided by the window's pixel count through `factors`.
+template <typename Divide>
+TAVRELLE_AVX512 inline __m512i windowMeans(const uint32_t* padded,
+                                           const typename Divide::Factor* factors, int x, int rx) {
+    const __m512i high = _mm512_loadu_si512(padded + 4 * (x + 2 * rx + 1));
+    const __m512i low = _mm512_loadu_si512(padded + 4 * x);
+    return Divide::apply(_mm512_sub_epi32(high, low), factors + 4 * x);
+}
+
+template <typename Divide>
+TAVRELLE_AVX512 void windowRow(const uint32_t* padded, const typename Divide::Factor* factors,
+                               int width, int rx, uint32_t* out) {
+    // Packing four vectors of channel values (0..255) into bytes interleaves
+    // them by 128-bit lanes: byte group 4 j + m holds pixel 4 m + j.
+    const __m512i order =
+        _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m512i a = windowMeans<Divide>(padded, factors, x, rx);
+        const __m512i b = windowMeans<Divide>(padded, factors, x + 4, rx);
+        const __m512i c = windowMeans<Divide>(padded, factors, x + 8, rx);
+        const __m512i d = windowMeans<Divide>(padded, factors, x + 12, rx);
+        const __m512i bytes = _mm512_packus_epi16(_mm512_packus_epi32(a, b), _mm512_packus_epi32(c, d));
+        _mm512_storeu_si512(out + x, _mm512_permutexvar_epi32(order, bytes));
+    }
+    for (; x < width; x += 4) {
+        const TailMasks mask(x, width);
+        _mm512_mask_cvtepi32_storeu_epi8(out + x, mask.channels,
+                                         windowMeans<Divide>(padded, factors, x, rx));
+    }
+}
+
+struct FloatDivide {
+    using Factor = float;
+    static Factor factor(int64_t n) { return reciprocalAbove(n); }
+    TAVRELLE_AVX512 static __m512i apply(__m512i sums, const float* factors) {
+        return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(sums), _mm512_loadu_ps(factors)));
+    }
+};
+
+struct DoubleDivide {
+    using Factor = double;
+    static Factor factor(int64_t n) { return reciprocalAboveDouble(n); }
+    TAVRELLE_AVX512 static __m512i apply(__m512i sums, const double* factors) {
+        const __m512d low = _mm512_cvtepu32_pd(_mm512_castsi512_si256(sums));
+        const __m512d high = _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sums, 1));
+        const __m256i qLow = _mm512_cvttpd_epu32(_mm512_mul_pd(low, _mm512_loadu_pd(factors)));
+        const __m256i qHigh = _mm512_cvttpd_epu32(_mm512_mul_pd(high, _mm512_loadu_pd(factors + 8)));
+        return _mm512_inserti64x4(_mm512_zextsi256_si512(qLow), qHigh, 1);
+    }
+};
+
+template <typename Divide>
+TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, int ry,
+                              uint32_t* out, uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    uint32_t* sums = parts.sums;
+    // prefix[i] for i = -rx..width + rx is stored at padded[i + rx]: zero to
+    // the left of the image, the whole row's sum to the right.
+    uint32_t* padded = parts.prefix;
+    uint32_t* prefix = padded + 4 * rx;
+    auto* factors = reinterpret_cast<typename Divide::Factor*>(parts.factors);
+    std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
+    std::memset(padded, 0, sizeof(uint32_t) * 4 * (rx + 1));
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        updateColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
+    int factorRows = 0;
+    for (int yy = 0; yy < height; ++yy) {
+        const bool enter = yy + ry < height;
+        const bool leave = yy - ry - 1 >= 0;
+        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
+        if (enter && leave)
+            updateColumns<true, true>(sums, entering, leaving, width, prefix);
+        else if (enter)
+            updateColumns<true, false>(sums, entering, nullptr, width, prefix);
+        else if (leave)
+            updateColumns<false, true>(sums, nullptr, leaving, width, prefix);
+        else
+            updateColumns<false, false>(sums, nullptr, nullptr, width, prefix);
+        rows += static_cast<int>(enter) - static_cast<int>(leave);
+        if (rows != factorRows) {
+            // 1 / (rows * columns) per column, four copies for the channels;
+            // columns differ only within rx of either edge.
+            factorRows = rows;
+            const int inner = clippedSpan(width / 2, rx, width);
+            const typename Divide::Factor innerFactor =
+                Divide::factor(static_cast<int64_t>(rows) * inner);
+            for (int x = 0; x < width; ++x) {
+                const int columns = clippedSpan(x, rx, width);
+                const typename Divide::Factor f =
+                    columns == inner ? innerFactor : Divide::factor(static_cast<int64_t>(rows) * columns);
+                for (int k = 0; k < 4; ++k)
+                    factors[4 * x + k] = f;
+            }
+        }
+        // The row's total to the right of it.
+        const __m512i total = _mm512_broadcast_i32x4(_mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(prefix + 4 * width)));
+        for (int i = width + 1; i <= width + rx + 4; i += 4)
+            _mm512_storeu_si512(prefix + 4 * i, total);
+        windowRow<Divide>(padded, factors, width, rx, out + static_cast<size_t>(yy) * width);
+    }
+}
+
+} // namespace
+
+TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int rx, int ry,
+                                   uint32_t* out, uint32_t* scratch) {
+    if (blurWindowPixels(width, height, rx, ry) <= kFloatWindowLimit)
+        blurRows<FloatDivide>(source, width, height, rx, ry, out, scratch);
+    else
+        blurRows<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+}
+
+} // namespace tavrelle
+#endif
