@@ -84,7 +84,8 @@ namespace {
 constexpr double kBias = 1.0 / (1 << 30);
 
 /// Adds (or subtracts) one source row to four-value column sums.
-template <bool Add> TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* row, int width) {
+template <bool Add>
+TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* row, int width) {
     const __m128i zero = _mm_setzero_si128();
     int c = 0;
     for (; c + 4 <= width; c += 4) {

@@ -103,8 +103,9 @@ TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
     }
     if (x < width) {
         const TailMasks mask(x, width);
-        const __m512i c = movedSums<Enter, Leave>(_mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x),
-                                                  entering + x, leaving + x, mask.pixels);
+        const __m512i c =
+            movedSums<Enter, Leave>(_mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x),
+                                    entering + x, leaving + x, mask.pixels);
         _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels, c);
         _mm512_mask_storeu_epi32(prefix + 4 * (x + 1), mask.channels,
                                  _mm512_add_epi32(groupPrefix(c), carry));
@@ -126,15 +127,15 @@ TAVRELLE_AVX512 void windowRow(const uint32_t* padded, const typename Divide::Fa
                                int width, int rx, uint32_t* out) {
     // Packing four vectors of channel values (0..255) into bytes interleaves
     // them by 128-bit lanes: byte group 4 j + m holds pixel 4 m + j.
-    const __m512i order =
-        _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
+    const __m512i order = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         const __m512i a = windowMeans<Divide>(padded, factors, x, rx);
         const __m512i b = windowMeans<Divide>(padded, factors, x + 4, rx);
         const __m512i c = windowMeans<Divide>(padded, factors, x + 8, rx);
         const __m512i d = windowMeans<Divide>(padded, factors, x + 12, rx);
-        const __m512i bytes = _mm512_packus_epi16(_mm512_packus_epi32(a, b), _mm512_packus_epi32(c, d));
+        const __m512i bytes =
+            _mm512_packus_epi16(_mm512_packus_epi32(a, b), _mm512_packus_epi32(c, d));
         _mm512_storeu_si512(out + x, _mm512_permutexvar_epi32(order, bytes));
     }
     for (; x < width; x += 4) {
@@ -148,7 +149,8 @@ struct FloatDivide {
     using Factor = float;
     static Factor factor(int64_t n) { return reciprocalAbove(n); }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, const float* factors) {
-        return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(sums), _mm512_loadu_ps(factors)));
+        return _mm512_cvttps_epi32(
+            _mm512_mul_ps(_mm512_cvtepi32_ps(sums), _mm512_loadu_ps(factors)));
     }
 };
 
@@ -159,7 +161,8 @@ struct DoubleDivide {
         const __m512d low = _mm512_cvtepu32_pd(_mm512_castsi512_si256(sums));
         const __m512d high = _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sums, 1));
         const __m256i qLow = _mm512_cvttpd_epu32(_mm512_mul_pd(low, _mm512_loadu_pd(factors)));
-        const __m256i qHigh = _mm512_cvttpd_epu32(_mm512_mul_pd(high, _mm512_loadu_pd(factors + 8)));
+        const __m256i qHigh =
+            _mm512_cvttpd_epu32(_mm512_mul_pd(high, _mm512_loadu_pd(factors + 8)));
         return _mm512_inserti64x4(_mm512_zextsi256_si512(qLow), qHigh, 1);
     }
 };
@@ -204,14 +207,15 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             for (int x = 0; x < width; ++x) {
                 const int columns = clippedSpan(x, rx, width);
                 const typename Divide::Factor f =
-                    columns == inner ? innerFactor : Divide::factor(static_cast<int64_t>(rows) * columns);
+                    columns == inner ? innerFactor
+                                     : Divide::factor(static_cast<int64_t>(rows) * columns);
                 for (int k = 0; k < 4; ++k)
                     factors[4 * x + k] = f;
             }
         }
         // The row's total to the right of it.
-        const __m512i total = _mm512_broadcast_i32x4(_mm_loadu_si128(
-            reinterpret_cast<const __m128i*>(prefix + 4 * width)));
+        const __m512i total = _mm512_broadcast_i32x4(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
         for (int i = width + 1; i <= width + rx + 4; i += 4)
             _mm512_storeu_si512(prefix + 4 * i, total);
         windowRow<Divide>(padded, factors, width, rx, out + static_cast<size_t>(yy) * width);

@@ -38,10 +38,10 @@ struct Blurred {
 
 /// The plain version and the version of `level`. The output has a guard
 /// pixel after the image, which the blur must leave alone.
-Blurred blurBoth(const std::vector<uint32_t>& in, int w, int h, int rx, int ry,
-                 VectorLevel level) {
+Blurred blurBoth(const std::vector<uint32_t>& in, int w, int h, int rx, int ry, VectorLevel level) {
     VectorRows rows(in, w);
-    Blurred result{std::vector<uint32_t>(in.size() + 1, 1), std::vector<uint32_t>(in.size() + 1, 2)};
+    Blurred result{std::vector<uint32_t>(in.size() + 1, 1),
+                   std::vector<uint32_t>(in.size() + 1, 2)};
     std::vector<uint32_t> sums(static_cast<size_t>(w) * kColumnSumValues);
     std::vector<uint32_t> scratch(boxBlurScratchValues(w) + 1, 0xDEADBEEFu);
     // Scratch that starts at an odd place, as any allocation may.

@@ -1,0 +1,23 @@
+// What the versions of the flight rebuild share.
+#pragma once
+
+#include "flight.h"
+
+#include <cstdint>
+
+namespace tavrelle {
+
+/// A pixel's target distance that marks it as flown out of the image.
+constexpr int32_t kFlightSkipped = INT32_MIN;
+
+/// Copies the background image into `work`, row after row.
+void copyFlightBackground(const FlightFrame& frame, uint32_t* work);
+
+/// (s * (255 - weight) + o * weight) / 255 in each channel; weight 0..255.
+uint32_t blendFlightPixel(uint32_t s, uint32_t o, uint32_t weight);
+
+#if TAVRELLE_X86
+void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
+#endif
+
+} // namespace tavrelle
