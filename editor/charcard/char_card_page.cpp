@@ -3,6 +3,7 @@
 #include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
+#include "../render/cell_grid.h"
 #include "../render/renderer.h"
 #include "../render/sprite_drawer.h"
 #include "../render/texture_table.h"
@@ -143,45 +144,24 @@ void CharCardPage::draw(Renderer& renderer) {
         return;
     const uint32_t colour = card_.applied ? 0xFF00FF00u : 0xFFFF0000u;
     const float z = static_cast<float>(zoom);
-    const float sx = static_cast<float>(offsetX), sy = static_cast<float>(offsetY);
     SpriteDrawer& sprite = renderer.sprite();
     sprite.begin();
-    sprite.draw(card_.imageSlot, nullptr, z, z, z * sx, z * sy);
+    sprite.draw(card_.imageSlot, nullptr, z, z, z * static_cast<float>(offsetX),
+                z * static_cast<float>(offsetY));
     sprite.end();
-    const float ox = static_cast<float>(card_.originX), oy = static_cast<float>(card_.originY);
-    const float w = static_cast<float>(card_.symbolWidth),
-                h = static_cast<float>(card_.symbolHeight);
-    const float hs = static_cast<float>(card_.hSpacing), vs = static_cast<float>(card_.vSpacing);
+    const CanvasView view{zoom, offsetX, offsetY, host() ? host()->canvasWidth() : 0,
+                          host() ? host()->canvasHeight() : 0};
     if (!card_.gridMode) {
-        const float x0 = z * (ox + sx), y0 = z * (oy + sy);
-        const float x1 = z * (ox + sx + w), y1 = z * (oy + sy + h);
-        renderer.drawLine(x0, y0, colour, x1, y0, colour);
-        renderer.drawLine(x1, y0, colour, x1, y1, colour);
-        renderer.drawLine(x1, y1, colour, x0, y1, colour);
-        renderer.drawLine(x0, y1, colour, x0, y0, colour);
+        // The one rectangle: a grid of one cell.
+        drawCellGridLines(renderer,
+                          CellGrid{card_.originX, card_.originY, card_.symbolWidth,
+                                   card_.symbolHeight, 0, 0, 1, 1},
+                          view, colour);
         return;
     }
-    const int32_t columns = card_.symbolsPerRow, rows = card_.rowCount;
-    {
-        const float y0 = z * (oy + sy), y1 = z * (oy + sy + (h + vs) * rows);
-        float x = z * (ox + sx);
-        for (int32_t c = 0; c < columns; ++c) {
-            renderer.drawLine(x, y0, colour, x, y1, colour);
-            x += z * w;
-            renderer.drawLine(x, y0, colour, x, y1, colour);
-            x += z * hs;
-        }
-    }
-    {
-        const float x0 = z * (ox + sx), x1 = z * (ox + sx + (w + hs) * columns);
-        float y = z * (oy + sy);
-        for (int32_t r = 0; r < rows; ++r) {
-            renderer.drawLine(x0, y, colour, x1, y, colour);
-            y += z * h;
-            renderer.drawLine(x0, y, colour, x1, y, colour);
-            y += z * vs;
-        }
-    }
+    const CellGrid grid{card_.originX,  card_.originY,  card_.symbolWidth,   card_.symbolHeight,
+                        card_.hSpacing, card_.vSpacing, card_.symbolsPerRow, card_.rowCount};
+    drawCellGridLines(renderer, grid, view, colour);
     if (card_.orderedFill)
         return;
     // The page's font, made anew: "宋体", 16 pixels high.
@@ -189,14 +169,7 @@ void CharCardPage::draw(Renderer& renderer) {
     font.setPixelSize(16);
     renderer.pageFonts[0] = font;
     sprite.begin();
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) {
-            const int left = static_cast<int>(z * (ox + sx) + c * z * (w + hs));
-            const int top = static_cast<int>(z * (oy + sy) + r * z * (h + vs));
-            renderer.drawText(*renderer.pageFonts[0],
-                              QString::number(int64_t{c} + int64_t{columns} * r),
-                              QRect(left, top, 24, 16), colour);
-        }
+    drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
     sprite.end();
 }
 

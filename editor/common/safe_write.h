@@ -8,9 +8,15 @@
 namespace quorvale {
 
 /// Writes `bytes` to a new file in the target's folder and renames it over
-/// `path` only once everything is written and flushed. On any failure the
-/// old file stays as it was and false is returned. An existing file's
-/// permissions are kept; a new file gets the usual ones (0666 less umask).
+/// the target only once everything is written and flushed. On any failure
+/// the old file stays as it was and false is returned.
+///
+/// The target is `path`, or, when `path` is a symbolic link, the file the
+/// link (or chain of links) names: that file is replaced and the link kept.
+/// A target that is not a plain file, or that the process's user may not
+/// write (a read-only file), is refused. The replacement keeps an existing
+/// file's owner (where the user may) and permissions; a new file gets the
+/// usual ones (0666 less the umask, which is never changed).
 bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Reads a whole file, or its first `maxBytes`; false when it cannot be

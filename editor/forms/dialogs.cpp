@@ -3,12 +3,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quorvale {
 namespace {
 
 MessageHandler& messageHandler() {
     static MessageHandler handler;
+    return handler;
+}
+
+SaveQuestionHandler& saveQuestionHandler() {
+    static SaveQuestionHandler handler;
     return handler;
 }
 
@@ -39,6 +45,27 @@ void reportUnreadableImage(QWidget* owner, const QString& path) {
 
 void setMessageHandler(MessageHandler handler) {
     messageHandler() = std::move(handler);
+}
+
+SaveAnswer askSaveChanges(QWidget* owner, const QString& text) {
+    if (saveQuestionHandler())
+        return saveQuestionHandler()(owner, applicationName(), text);
+    QMessageBox box(QMessageBox::Question, applicationName(), text, QMessageBox::NoButton, owner);
+    QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::DontSave;
+    return SaveAnswer::Cancel;
+}
+
+void setSaveQuestionHandler(SaveQuestionHandler handler) {
+    saveQuestionHandler() = std::move(handler);
 }
 
 QString askOpenFile(QWidget* owner, const QString& filter) {

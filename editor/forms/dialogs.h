@@ -26,6 +26,23 @@ void setMessageHandler(MessageHandler handler);
 /// application's name.
 void reportUnreadableImage(QWidget* owner, const QString& path);
 
+/// The author's answer to the question about unsaved changes.
+enum class SaveAnswer {
+    Save,     ///< "保存"
+    DontSave, ///< "不保存"
+    Cancel,   ///< "取消", Escape or the box's close button
+};
+
+/// Asks whether to save unsaved changes: `text` in a message box titled
+/// with the application's name, buttons "保存" (the default), "不保存" and
+/// "取消".
+SaveAnswer askSaveChanges(QWidget* owner, const QString& text);
+
+using SaveQuestionHandler =
+    std::function<SaveAnswer(QWidget* owner, const QString& title, const QString& text)>;
+/// Replaces the question's box (an empty handler restores it).
+void setSaveQuestionHandler(SaveQuestionHandler handler);
+
 /// The system's open-file dialog: the chosen path, or empty when cancelled.
 QString askOpenFile(QWidget* owner, const QString& filter);
 

@@ -1,5 +1,7 @@
 // Drawing a grid of equal cells over an image on the canvas: the outline
-// lines of every cell and each cell's number.
+// lines of every cell and each cell's number. The work of a frame is bounded
+// by the canvas, whatever the grid: only lines and numbers that can be seen
+// are drawn.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +33,34 @@ struct CanvasView {
 /// Two vertical lines per column (its left and right edges) running from the
 /// grid's top to `rows` pitches below it, and two horizontal lines per row
 /// likewise, in `colour`.
+///
+/// Only lines that cross the canvas are drawn, cut to the canvas (plus one
+/// pixel each side); lines that fall on the same canvas position (a pitch of
+/// 0) are drawn once. Positions are worked out in double and clamped before
+/// they are converted, so any int32 layout is safe. As every position is a
+/// whole pixel and a non-zero pitch is at least one canvas pixel, a frame
+/// draws at most about 2 x (width + 2) + 2 x (height + 2) lines.
 void drawCellGridLines(Renderer& renderer, const CellGrid& grid, const CanvasView& view,
                        uint32_t colour);
 
+/// The least distance in canvas pixels between neighbouring cells at which
+/// their numbers are drawn: one digit (8 pixels) across and one line of text
+/// (16 pixels) down. Closer numbers cover one another and cannot be read;
+/// zooming in shows them.
+constexpr int kMinNumberPitchX = 8;
+constexpr int kMinNumberPitchY = 16;
+
+/// Whether drawCellNumbers draws anything for this grid and view: the grid
+/// has cells, and its pitch on the canvas is at least kMinNumberPitchX
+/// across (when it has more than one column) and kMinNumberPitchY down
+/// (when it has more than one row).
+bool cellNumbersShown(const CellGrid& grid, const CanvasView& view);
+
 /// Each cell's number (columns * r + c) in decimal, in `font` and `colour`,
 /// top-left aligned and clipped to the 24 x 16 canvas pixels at the cell's
-/// top-left corner.
+/// top-left corner. Nothing unless cellNumbersShown; then only the cells
+/// whose box touches the canvas: at most (width + 24) / 8 + 1 across by
+/// (height + 16) / 16 + 1 down, about 6700 on a 1024 x 768 canvas.
 void drawCellNumbers(Renderer& renderer, const QFont& font, const CellGrid& grid,
                      const CanvasView& view, uint32_t colour);
 

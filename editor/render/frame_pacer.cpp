@@ -1,5 +1,7 @@
 #include "frame_pacer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace quorvale {
@@ -49,15 +51,22 @@ void FramePacer::countFrame() {
 void FramePacer::measure(Clock::time_point now) {
     using std::chrono::nanoseconds;
     if (frameCounter_ % targetFrameRate_ == 0) {
-        const double elapsed = static_cast<double>(
-            std::chrono::duration_cast<nanoseconds>(now - lastRateTime_).count());
-        measuredFrameRate_ =
-            static_cast<double>(targetFrameRate_) * kNanosecondsPerSecond / elapsed;
+        measuredFrameRate_ = frameRate(
+            targetFrameRate_, std::chrono::duration_cast<nanoseconds>(now - lastRateTime_).count(),
+            measuredFrameRate_);
         lastRateTime_ = now;
     }
 }
 
+double frameRate(uint32_t frames, int64_t nanoseconds, double previous) {
+    if (nanoseconds <= 0)
+        return previous; // no time has passed on this clock: nothing to measure
+    return static_cast<double>(frames) * kNanosecondsPerSecond / static_cast<double>(nanoseconds);
+}
+
 std::string frameRateText(double rate) {
+    // Below 0 or not a number reads 0; the text never grows past 10^9.
+    rate = std::isnan(rate) ? 0.0 : std::clamp(rate, 0.0, 1e9);
     const int64_t whole = static_cast<int64_t>(rate);
     const int64_t hundredths = static_cast<int64_t>(rate * 100.0) % 100;
     std::string text = std::to_string(whole) + ".";

@@ -37,8 +37,13 @@ private:
     Clock::time_point lastRateTime_{};
 };
 
+/// Frames per second for `frames` frames in `nanoseconds`; `previous` when
+/// no time has passed (a clock too coarse to tell two frames apart).
+double frameRate(uint32_t frames, int64_t nanoseconds, double previous);
+
 /// The frame-rate text: whole frames, ".", then the hundredths cut (not
-/// rounded) to two digits: 9.375 reads "9.37", 3.0625 "3.06".
+/// rounded) to two digits: 9.375 reads "9.37", 3.0625 "3.06". Rates below 0
+/// or not a number read "0.00"; rates above 10^9 read as 10^9.
 std::string frameRateText(double rate);
 
 } // namespace quorvale

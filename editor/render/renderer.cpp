@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace quorvale {
 
@@ -17,6 +18,58 @@ namespace {
 QColor argb(uint32_t colour) {
     return QColor(static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                   static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 24));
+}
+
+/// Moves endpoint (px, py) of the line to (qx, qy) onto the bound v = limit
+/// of axis `xAxis` when it lies beyond it; false when the whole line does.
+/// The other coordinate follows the slope, so lines along an axis stay exact.
+bool clipEnd(double& px, double& py, double qx, double qy, bool xAxis, double limit, bool below) {
+    double& p = xAxis ? px : py;
+    double& other = xAxis ? py : px;
+    const double q = xAxis ? qx : qy, qOther = xAxis ? qy : qx;
+    if (below ? p >= limit : p <= limit)
+        return true;
+    if (below ? q < limit : q > limit)
+        return false;
+    other += (limit - p) * ((qOther - other) / (q - p));
+    p = limit;
+    return true;
+}
+
+/// Lines with every coordinate within +-2^20 are drawn as given. Others are
+/// cut to the canvas widened by 2 pixels, in double; false when nothing of
+/// the line is left, or a coordinate is not a number.
+bool clipFarLine(QPointF& from, QPointF& to, QSize canvas) {
+    constexpr double kNear = 1 << 20;
+    double x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+    bool near = true;
+    for (double v : {x0, y0, x1, y1}) {
+        if (std::isnan(v))
+            return false;
+        near = near && std::abs(v) <= kNear;
+    }
+    if (near)
+        return true;
+    const double hiX = canvas.width() + 2.0, hiY = canvas.height() + 2.0;
+    for (const auto& [xAxis, limit, below] :
+         {std::tuple{true, -2.0, true}, std::tuple{true, hiX, false}, std::tuple{false, -2.0, true},
+          std::tuple{false, hiY, false}}) {
+        if (!clipEnd(x0, y0, x1, y1, xAxis, limit, below) ||
+            !clipEnd(x1, y1, x0, y0, xAxis, limit, below))
+            return false;
+    }
+    for (double v : {x0, y0, x1, y1})
+        if (!std::isfinite(v))
+            return false; // an endpoint at infinity along a slope
+    from = QPointF(x0, y0);
+    to = QPointF(x1, y1);
+    return true;
+}
+
+/// A pixel edge from a float coordinate: rounded up, clamped to
+/// [0, limit] in float before it is converted.
+int pixelEdge(float v, int limit) {
+    return static_cast<int>(std::clamp(std::ceil(v), 0.0f, static_cast<float>(limit)));
 }
 
 } // namespace
@@ -62,6 +115,7 @@ bool Renderer::beginFrame() {
     device_->backBuffer.fill(0xFF000000u);
     device_->painter.begin(&device_->backBuffer);
     device_->inFrame = true;
+    work_ = FrameWork{};
     return true;
 }
 
@@ -89,6 +143,7 @@ void Renderer::destroy() {
     for (auto& font : pageFonts)
         font.reset();
     systemFont_.reset();
+    textCache_.clear();
     if (device_ && device_->inFrame)
         device_->painter.end();
     device_.reset();
@@ -114,8 +169,12 @@ std::string Renderer::rateText() const {
 
 void Renderer::drawLine(float x1, float y1, uint32_t colour1, float x2, float y2,
                         uint32_t colour2) {
+    ++work_.lines;
     QPainter* p = painter();
     if (!p)
+        return;
+    QPointF from(x1, y1), to(x2, y2);
+    if (!clipFarLine(from, to, device_->backBuffer.size()))
         return;
     QPen pen;
     pen.setWidth(1);
@@ -130,7 +189,7 @@ void Renderer::drawLine(float x1, float y1, uint32_t colour1, float x2, float y2
     }
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setPen(pen);
-    p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    p->drawLine(from, to);
 }
 
 void Renderer::drawRect(float x, float y, float width, float height, uint32_t colour) {
@@ -142,14 +201,14 @@ void Renderer::drawRect(float x, float y, float width, float height, uint32_t co
 
 void Renderer::fillRect(float x, float y, float width, float height, uint32_t topLeft,
                         uint32_t topRight, uint32_t bottomRight, uint32_t bottomLeft) {
-    if (!painter() || !(width > 0) || !(height > 0))
+    if (!painter() || !(width > 0) || !(height > 0) || std::isnan(x) || std::isnan(y))
         return;
     QImage& target = device_->backBuffer;
     // Pixels whose centre (i, j) lies in [x, x + width) x [y, y + height).
-    const int x0 = std::max(0, static_cast<int>(std::ceil(x)));
-    const int y0 = std::max(0, static_cast<int>(std::ceil(y)));
-    const int x1 = std::min(target.width(), static_cast<int>(std::ceil(x + width)));
-    const int y1 = std::min(target.height(), static_cast<int>(std::ceil(y + height)));
+    const int x0 = pixelEdge(x, target.width());
+    const int y0 = pixelEdge(y, target.height());
+    const int x1 = pixelEdge(x + width, target.width());
+    const int y1 = pixelEdge(y + height, target.height());
     if (x0 >= x1 || y0 >= y1)
         return;
     const uint32_t corners[4] = {topLeft, topRight, bottomRight, bottomLeft};
@@ -199,9 +258,15 @@ void Renderer::fillRect(float x, float y, float width, float height, uint32_t to
 
 void Renderer::drawText(const QFont& font, const QString& text, const QRect& rect,
                         uint32_t colour) {
+    ++work_.texts;
     QPainter* p = painter();
-    if (!p || colour >> 24 == 0)
+    if (!p || colour >> 24 == 0 || rect.isEmpty())
         return;
+    // A box of up to 256 x 64 pixels is drawn from its cached picture.
+    if (rect.width() <= 256 && rect.height() <= 64 && text.size() <= 32) {
+        p->drawImage(rect.topLeft(), textCache_.picture(font, text, rect.size(), colour));
+        return;
+    }
     p->save();
     p->setClipRect(rect);
     p->setFont(font);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame_pacer.h"
+#include "text_cache.h"
 
 #include <QFont>
 #include <QImage>
@@ -47,14 +48,26 @@ public:
     void destroy();
     bool hasDevice() const { return device_ != nullptr; }
 
+    /// Lines may reach far beyond the canvas: coordinates beyond +-2^20 (or
+    /// not finite) are cut to the canvas first; a line that misses it draws
+    /// nothing.
     void drawLine(float x1, float y1, uint32_t colour1, float x2, float y2, uint32_t colour2);
     void drawRect(float x, float y, float width, float height, uint32_t colour);
     /// Corner colours: top-left, top-right, bottom-right, bottom-left.
     void fillRect(float x, float y, float width, float height, uint32_t topLeft, uint32_t topRight,
                   uint32_t bottomRight, uint32_t bottomLeft);
 
-    /// Draws `text` top-left aligned and clipped to `rect` in `font`.
+    /// Draws `text` top-left aligned and clipped to `rect` in `font`. Short
+    /// texts in small boxes are rendered once and reused.
     void drawText(const QFont& font, const QString& text, const QRect& rect, uint32_t colour);
+
+    /// What the frame being drawn (or the last one) asked for: drawLine and
+    /// drawText calls since beginFrame.
+    struct FrameWork {
+        int64_t lines = 0;
+        int64_t texts = 0;
+    };
+    const FrameWork& work() const { return work_; }
 
     /// Where and in which colour the frame-rate text is drawn; colour 0
     /// draws none.
@@ -95,6 +108,8 @@ private:
     QRect rateTextRect_;
     uint32_t rateTextColour_ = 0;
     bool pacing_ = true;
+    FrameWork work_;
+    TextCache textCache_;
 };
 
 } // namespace quorvale

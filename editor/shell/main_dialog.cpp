@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace quorvale {
 
 MainDialog::MainDialog(Renderer& renderer, PageFactory pages, QWidget* parent)
@@ -218,8 +220,41 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainDialog::done(int result) {
+    if (!settleUnsavedChanges())
+        return;
     shutDown();
     QDialog::done(result);
+}
+
+bool MainDialog::settleUnsavedChanges() {
+    static constexpr int kPageCommands[] = {kCommandCharCard, kCommandAnimScript, kCommandTextBox};
+    std::vector<int> order;
+    if (host_.currentPage() >= 0)
+        order.push_back(host_.currentPage());
+    for (int index = 0; index < static_cast<int>(std::size(kPageCommands)); ++index)
+        if (index != host_.currentPage())
+            order.push_back(index);
+    for (int index : order) {
+        EditorPage* shown = page(index);
+        if (!shown || !shown->hasUnsavedChanges())
+            continue;
+        const int commandId = kPageCommands[index];
+        if (host_.currentPage() != index)
+            switchPage(commandId, index);
+        const QString name = menuAction(commandId) ? menuAction(commandId)->text() : QString();
+        switch (
+            askSaveChanges(this, QStringLiteral("“%1”中的修改尚未保存，是否保存？").arg(name))) {
+        case SaveAnswer::Save:
+            if (!shown->saveChanges())
+                return false; // the page has told the author why
+            break;
+        case SaveAnswer::DontSave:
+            break;
+        case SaveAnswer::Cancel:
+            return false;
+        }
+    }
+    return true;
 }
 
 void MainDialog::shutDown() {

@@ -58,6 +58,9 @@ public:
     /// Runs a menu command as the menu does.
     void command(int commandId);
 
+    /// Closing ("退出", the close box): for each page with unsaved changes,
+    /// the shown one first, the page is shown and the author asked whether
+    /// to save them. "取消", or a save that fails, keeps the window open.
     void done(int result) override;
 
 protected:
@@ -66,6 +69,8 @@ protected:
 
 private:
     void switchPage(int commandId, int index);
+    /// Asks about every page's unsaved changes; false when the close is off.
+    bool settleUnsavedChanges();
     void shutDown();
 
     Renderer& renderer_;

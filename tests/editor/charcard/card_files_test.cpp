@@ -1,10 +1,15 @@
 // The ".acd" project file and the ".kad" dictionary.
+#include "../common/act_as_nobody.h"
 #include "charcard/card_files.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -106,10 +111,56 @@ TEST_F(CardFilesTest, FileNamesDropFourCharacters) {
     EXPECT_TRUE(fs::exists(dir_ + "/card..acd"));
 }
 
-TEST_F(CardFilesTest, UnwritableFolderFailsAndKeepsTheOldFile) {
+TEST_F(CardFilesTest, FailedSavesKeepTheOldFiles) {
+    // Saved once; then the card changes and every later save fails on the
+    // very files whose bytes are checked.
+    card_.rects[33] = CharRect{16, 0, 24, 16};
     ASSERT_TRUE(saveCardProject(card_));
-    std::vector<uint8_t> before;
-    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", before));
+    ASSERT_TRUE(exportCardDictionary(card_));
+    std::vector<uint8_t> acd, kad;
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", acd));
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.kad", kad));
+    card_.rects[33] = CharRect{};
+    card_.rects[34] = CharRect{1, 2, 3, 4};
+    const auto keptAsTheyWere = [&] {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(readWholeFile(dir_ + "/card.acd", bytes));
+        EXPECT_EQ(bytes, acd);
+        EXPECT_TRUE(readWholeFile(dir_ + "/card.kad", bytes));
+        EXPECT_EQ(bytes, kad);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+            << "no temporary file left behind";
+    };
+    {
+        SCOPED_TRACE("the disk fills up after 1000 bytes");
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 1000; // below both files' sizes
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved1 = saveCardProject(card_), exported = exportCardDictionary(card_);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(saved1);
+        EXPECT_FALSE(exported);
+        keptAsTheyWere();
+    }
+    {
+        SCOPED_TRACE("the files are read-only, the folder is not");
+        ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod((dir_ + "/card.acd").c_str(), 0444), 0);
+        ASSERT_EQ(::chmod((dir_ + "/card.kad").c_str(), 0444), 0);
+        quorvale_test::ActAsNobody nobody;
+        if (!nobody.unprivileged())
+            GTEST_SKIP() << nobody.why();
+        EXPECT_FALSE(saveCardProject(card_));
+        EXPECT_FALSE(exportCardDictionary(card_));
+        keptAsTheyWere();
+    }
+}
+
+TEST_F(CardFilesTest, UnwritablePlacesFail) {
     CharCard elsewhere = card_;
     elsewhere.imagePath = dir_ + "/missing/card.png";
     EXPECT_FALSE(saveCardProject(elsewhere));
@@ -119,9 +170,7 @@ TEST_F(CardFilesTest, UnwritableFolderFailsAndKeepsTheOldFile) {
     CharCard folder = card_;
     folder.imagePath = dir_ + "/other.png";
     EXPECT_FALSE(saveCardProject(folder));
-    std::vector<uint8_t> after;
-    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", after));
-    EXPECT_EQ(before, after);
+    EXPECT_TRUE(fs::is_directory(dir_ + "/other.acd"));
 }
 
 TEST_F(CardFilesTest, NothingWithoutAnImage) {

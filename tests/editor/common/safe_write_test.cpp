@@ -1,15 +1,30 @@
 // Files are replaced whole or not at all.
+#include "act_as_nobody.h"
 #include "common/file_names.h"
 #include "common/safe_write.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+
+/// Calls of umask in this test program. The process-wide mask is never
+/// changed by a save (another thread creating a file at that moment would
+/// get the wrong permissions).
+int umaskCalls = 0;
+
+extern "C" mode_t umask(mode_t mask) {
+    ++umaskCalls;
+    using Umask = mode_t (*)(mode_t);
+    static const Umask real = reinterpret_cast<Umask>(dlsym(RTLD_NEXT, "umask"));
+    return real(mask);
+}
 
 namespace quorvale {
 namespace {
@@ -41,6 +56,92 @@ TEST_F(SafeWriteTest, WritesAndReplacesKeepingPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
         << "no temporary file left behind";
+}
+
+TEST_F(SafeWriteTest, NewFilesGetTheUmasksPermissionsWithoutChangingIt) {
+    const mode_t saved = ::umask(027);
+    umaskCalls = 0;
+    const std::string file = path("new.kad");
+    const bool written = writeFileSafely(file, {1});
+    const int calls = umaskCalls;
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(calls, 0) << "the umask was changed to be read";
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+/// What a save does to files its user may or may not write, run as an
+/// unprivileged user. Each case lays out `dir`, saves to `save` and checks
+/// where the bytes went.
+TEST_F(SafeWriteTest, PermissionsAndLinks) {
+    const std::vector<uint8_t> old{1, 1, 1}, fresh{2, 2};
+    struct Case {
+        const char* what;
+        const char* save; ///< path in the case's folder
+        bool written;
+        const char* holder; ///< the file that then holds `fresh`, or keeps `old`
+    };
+    const Case cases[] = {
+        {"a read-only file", "ro.acd", false, "ro.acd"},
+        {"a link to a file", "link.acd", true, "data/real.acd"},
+        {"a chain of relative links", "chain.acd", true, "data/real.acd"},
+        {"a link to a read-only file", "rolink.acd", false, "ro.acd"},
+        {"a link to a file yet to be made", "dangling.acd", true, "data/new.acd"},
+        {"a file in a read-only folder", "locked/in.acd", false, "locked/in.acd"},
+        {"a file in a missing folder", "missing/in.acd", false, nullptr},
+        {"a link into a missing folder", "lost.acd", false, nullptr},
+    };
+    // The folder belongs to the unprivileged user, who lays it out.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    quorvale_test::ActAsNobody nobody;
+    if (!nobody.unprivileged())
+        GTEST_SKIP() << nobody.why();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path d = fs::path(dir_) / std::to_string(&c - cases);
+        fs::create_directories(d / "data");
+        fs::create_directories(d / "locked");
+        ASSERT_TRUE(writeFileSafely((d / "ro.acd").string(), old));
+        ASSERT_TRUE(writeFileSafely((d / "data/real.acd").string(), old));
+        ASSERT_TRUE(writeFileSafely((d / "locked/in.acd").string(), old));
+        ASSERT_EQ(::chmod((d / "ro.acd").c_str(), 0444), 0);
+        ASSERT_EQ(::chmod((d / "data/real.acd").c_str(), 0604), 0);
+        ASSERT_EQ(::chmod((d / "locked").c_str(), 0555), 0);
+        fs::create_symlink(d / "data/real.acd", d / "link.acd");
+        fs::create_symlink("link.acd", d / "chain1.acd");
+        fs::create_symlink("chain1.acd", d / "chain.acd");
+        fs::create_symlink("ro.acd", d / "rolink.acd");
+        fs::create_symlink("data/new.acd", d / "dangling.acd");
+        fs::create_symlink("missing/new.acd", d / "lost.acd");
+        struct stat before;
+        if (c.holder)
+            ::stat((d / c.holder).c_str(), &before);
+
+        EXPECT_EQ(writeFileSafely((d / c.save).string(), fresh), c.written);
+
+        if (c.holder) {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readWholeFile((d / c.holder).string(), bytes));
+            EXPECT_EQ(bytes, c.written ? fresh : old);
+            struct stat after;
+            ASSERT_EQ(::stat((d / c.holder).c_str(), &after), 0);
+            if (!c.written) {
+                EXPECT_EQ(after.st_ino, before.st_ino) << "the old file itself is kept";
+            } else if (std::string(c.holder) == "data/real.acd") {
+                EXPECT_EQ(after.st_mode & 07777, 0604u) << "its permissions too";
+            }
+        }
+        // Links stay links, and no temporary file is left anywhere.
+        for (const char* link : {"link.acd", "chain.acd", "rolink.acd", "dangling.acd"})
+            EXPECT_TRUE(fs::is_symlink(d / link)) << link;
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(d))
+            files += entry.is_symlink() || entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 9u + (std::string(c.save) == "dangling.acd" ? 1 : 0));
+        ::chmod((d / "locked").c_str(), 0755);
+    }
 }
 
 TEST_F(SafeWriteTest, FailureMidwayLeavesTheOldFileIntact) {

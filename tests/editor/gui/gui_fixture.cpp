@@ -16,7 +16,27 @@ MessageRecorder::~MessageRecorder() {
     failOnUnexpectedMessages();
 }
 
+QuestionRecorder::QuestionRecorder(std::vector<quorvale::SaveAnswer> answers)
+    : answers_(std::move(answers)) {
+    quorvale::setSaveQuestionHandler([this](QWidget*, const QString& title, const QString& text) {
+        questions.push_back({title, text});
+        if (questions.size() > answers_.size()) {
+            ADD_FAILURE() << "more questions than answers: " << text.toStdString();
+            return quorvale::SaveAnswer::Cancel;
+        }
+        return answers_[questions.size() - 1];
+    });
+}
+
+QuestionRecorder::~QuestionRecorder() {
+    failOnUnexpectedMessages();
+}
+
 void failOnUnexpectedMessages() {
+    quorvale::setSaveQuestionHandler([](QWidget*, const QString&, const QString& text) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return quorvale::SaveAnswer::DontSave;
+    });
     quorvale::setMessageHandler([](QWidget*, const QString& title, const QString& text) {
         ADD_FAILURE() << "unexpected message box: " << title.toStdString() << ": "
                       << text.toStdString();

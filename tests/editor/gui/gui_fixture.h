@@ -34,6 +34,21 @@ public:
     std::vector<Message> messages;
 };
 
+/// Answers the unsaved-changes question from a list, recording each
+/// question and which page was shown when it was asked.
+class QuestionRecorder {
+public:
+    explicit QuestionRecorder(std::vector<quorvale::SaveAnswer> answers);
+    ~QuestionRecorder();
+    struct Question {
+        QString title, text;
+    };
+    std::vector<Question> questions;
+
+private:
+    std::vector<quorvale::SaveAnswer> answers_;
+};
+
 /// A frame list of `count` frames with keyframes at the given indices.
 class TestFrames : public quorvale::FrameList {
 public:
@@ -50,11 +65,21 @@ private:
 /// A page that records what the host tells it.
 class TestPage : public quorvale::BlankPage {
 public:
-    TestPage() : BlankPage(133) {}
+    explicit TestPage(int templateId = 133, QWidget* parent = nullptr)
+        : BlankPage(templateId, parent) {}
     void timelineMoved(int32_t positions, int32_t cursor, int32_t regionStart) override {
         moves.push_back({positions, cursor, regionStart});
     }
     void activate() override { ++activations; }
+    bool hasUnsavedChanges() const override { return unsaved; }
+    bool saveChanges() override {
+        ++saves;
+        unsaved = !saveSucceeds;
+        return saveSucceeds;
+    }
+    bool unsaved = false;
+    bool saveSucceeds = true;
+    int saves = 0;
     struct Move {
         int32_t positions, cursor, regionStart;
     };

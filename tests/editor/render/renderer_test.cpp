@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace quorvale {
 namespace {
@@ -26,6 +28,17 @@ TEST(FrameRateText, DigitsAreCutNotRounded) {
          {Case{0.0, "0.00"}, Case{50.0, "50.00"}, Case{12.5, "12.50"}, Case{9.375, "9.37"},
           Case{49.999, "49.99"}, Case{3.0625, "3.06"}, Case{100.1, "100.10"}, Case{7.005, "7.00"}})
         EXPECT_EQ(frameRateText(c.rate), c.text) << c.rate;
+    // Rates no clock gives: never an undefined conversion.
+    EXPECT_EQ(frameRateText(std::numeric_limits<double>::infinity()), "1000000000.00");
+    EXPECT_EQ(frameRateText(std::nan("")), "0.00");
+    EXPECT_EQ(frameRateText(-3.5), "0.00");
+}
+
+TEST(FrameRate, NoTimePassedKeepsThePreviousRate) {
+    EXPECT_EQ(frameRate(50, 1000000000, 0.0), 50.0);
+    EXPECT_EQ(frameRate(50, 2000000000, 0.0), 25.0);
+    EXPECT_EQ(frameRate(50, 0, 12.5), 12.5) << "not infinity";
+    EXPECT_EQ(frameRate(50, -5, 12.5), 12.5);
 }
 
 class RendererTest : public ::testing::Test {
@@ -77,6 +90,30 @@ TEST_F(RendererTest, LinesRectanglesAndFills) {
     EXPECT_NE(middle, 0xFFFF0000u);
     EXPECT_NE(middle, 0xFF000000u);
     EXPECT_EQ(at(160, 105), 0xFF000000u) << "width 0 draws nothing";
+}
+
+TEST_F(RendererTest, FarAndBrokenCoordinatesAreSafe) {
+    const float inf = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(renderer_.beginFrame());
+    renderer_.drawLine(-1e30f, 7, 0xFFFF0000u, 1e30f, 7, 0xFFFF0000u);
+    renderer_.drawLine(50, -3e9f, 0xFF00FF00u, 50, 4e9f, 0xFF00FF00u);
+    renderer_.drawLine(std::nanf(""), 0, 0xFFFFFFFFu, 10, 10, 0xFFFFFFFFu);
+    renderer_.drawLine(-inf, 20, 0xFFFFFFFFu, 5, 20, 0xFFFFFFFFu);
+    renderer_.drawLine(3e9f, 3e9f, 0xFFFFFFFFu, 4e9f, 4e9f, 0xFFFFFFFFu); // misses the canvas
+    renderer_.fillRect(-1e30f, 100, 2e30f, 3, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu);
+    renderer_.fillRect(std::nanf(""), 0, 5, 5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    renderer_.fillRect(180, 140, inf, inf, 0xFFFFFF00u, 0xFFFFFF00u, 0xFFFFFF00u, 0xFFFFFF00u);
+    EXPECT_EQ(renderer_.work().lines, 5);
+    ASSERT_TRUE(renderer_.endFrame());
+    EXPECT_EQ(at(0, 7), 0xFFFF0000u);
+    EXPECT_EQ(at(199, 7), 0xFFFF0000u);
+    EXPECT_EQ(at(50, 0), 0xFF00FF00u);
+    EXPECT_EQ(at(50, 149), 0xFF00FF00u);
+    EXPECT_EQ(at(0, 101), 0xFF0000FFu);
+    EXPECT_EQ(at(199, 102), 0xFF0000FFu);
+    EXPECT_EQ(at(0, 103), 0xFF000000u);
+    EXPECT_EQ(at(2, 2), 0xFF000000u) << "a rectangle at x NaN draws nothing";
+    EXPECT_EQ(at(199, 149), 0xFFFFFF00u);
 }
 
 TEST_F(RendererTest, FrameRateShowsFromThe51stFrame) {

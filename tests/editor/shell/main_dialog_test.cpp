@@ -166,6 +166,107 @@ TEST_F(MainDialogTest, Screenshots) {
     }
 }
 
+/// The close with unsaved changes, on pages that record their saves.
+class MainDialogCloseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
+        renderer_.setPacing(false);
+        dialog_.show();
+        for (int i = 0; i < 3; ++i) {
+            pages_[i] = dynamic_cast<quorvale_test::TestPage*>(dialog_.page(i));
+            ASSERT_NE(pages_[i], nullptr);
+        }
+    }
+    /// "退出" or the close box.
+    void close(bool byMenu) {
+        if (byMenu)
+            dialog_.menuAction(kCommandExit)->trigger();
+        else
+            dialog_.close();
+    }
+    Renderer renderer_;
+    MainDialog dialog_{renderer_, [](int templateId, QWidget* parent) {
+                           return std::make_unique<quorvale_test::TestPage>(templateId, parent);
+                       }};
+    quorvale_test::TestPage* pages_[3] = {};
+};
+
+TEST(MainDialogClose, AsksAboutTheShownPagesUnsavedChanges) {
+    using quorvale::SaveAnswer;
+    struct Case {
+        const char* what;
+        SaveAnswer answer;
+        bool saveSucceeds;
+        bool closed;
+        int saves;
+    };
+    for (bool byMenu : {true, false})
+        for (const Case& c : {Case{"save", SaveAnswer::Save, true, true, 1},
+                              Case{"save fails", SaveAnswer::Save, false, false, 1},
+                              Case{"don't save", SaveAnswer::DontSave, true, true, 0},
+                              Case{"cancel", SaveAnswer::Cancel, true, false, 0}}) {
+            SCOPED_TRACE(std::string(c.what) + (byMenu ? " by 退出" : " by the close box"));
+            Renderer renderer;
+            MainDialog dialog(renderer, [](int templateId, QWidget* parent) {
+                return std::make_unique<quorvale_test::TestPage>(templateId, parent);
+            });
+            ASSERT_EQ(dialog.initialise(), MainDialog::Start::Ready);
+            renderer.setPacing(false);
+            dialog.show();
+            dialog.command(kCommandCharCard);
+            auto* page = dynamic_cast<quorvale_test::TestPage*>(dialog.page(0));
+            page->unsaved = true;
+            page->saveSucceeds = c.saveSucceeds;
+            quorvale_test::QuestionRecorder questions({c.answer});
+            if (byMenu)
+                dialog.menuAction(kCommandExit)->trigger();
+            else
+                dialog.close();
+            ASSERT_EQ(questions.questions.size(), 1u);
+            EXPECT_EQ(questions.questions[0].title, QStringLiteral("Quorvale"));
+            EXPECT_EQ(questions.questions[0].text,
+                      QStringLiteral("“字符卡”中的修改尚未保存，是否保存？"));
+            EXPECT_EQ(page->saves, c.saves);
+            EXPECT_EQ(!dialog.isVisible(), c.closed);
+            EXPECT_EQ(renderer.hasDevice(), !c.closed) << "the renderer lives while open";
+            if (!c.closed) {
+                page->unsaved = false; // lets the window go
+                dialog.close();
+            }
+        }
+}
+
+TEST_F(MainDialogCloseTest, NoQuestionWithoutUnsavedChanges) {
+    dialog_.command(kCommandAnimScript);
+    quorvale_test::QuestionRecorder questions({});
+    close(false);
+    EXPECT_TRUE(questions.questions.empty());
+    EXPECT_FALSE(dialog_.isVisible());
+}
+
+TEST_F(MainDialogCloseTest, HiddenPagesAreShownAndAskedAboutToo) {
+    pages_[0]->unsaved = true;
+    pages_[2]->unsaved = true;
+    dialog_.command(kCommandAnimScript);
+    std::vector<int> shownWhenAsked;
+    quorvale::setSaveQuestionHandler([&](QWidget*, const QString&, const QString& text) {
+        shownWhenAsked.push_back(dialog_.host().currentPage());
+        EXPECT_TRUE(
+            dialog_.menuAction(shownWhenAsked.back() == 0 ? kCommandCharCard : kCommandTextBox)
+                ->isChecked())
+            << text.toStdString();
+        return quorvale::SaveAnswer::Save;
+    });
+    close(true);
+    quorvale_test::failOnUnexpectedMessages();
+    EXPECT_EQ(shownWhenAsked, (std::vector<int>{0, 2}));
+    EXPECT_EQ(pages_[0]->saves, 1);
+    EXPECT_EQ(pages_[2]->saves, 1);
+    EXPECT_EQ(pages_[1]->saves, 0);
+    EXPECT_FALSE(dialog_.isVisible());
+}
+
 TEST(MainDialogNoDevice, StaysOpenWithoutPages) {
     MessageRecorder messages;
     Renderer renderer;
