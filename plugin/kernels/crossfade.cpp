@@ -1,8 +1,6 @@
 #include "crossfade.h"
 
-#if TAVRELLE_X86
-#include <immintrin.h>
-#endif
+#include "avx512_intrinsics.h"
 
 namespace tavrelle {
 
@@ -160,8 +158,95 @@ TAVRELLE_AVX512 void crossFadeRowAvx512(const uint32_t* a, const uint32_t* b, ui
     }
 }
 
+/// Sixteen samples of a row through the column indices `columns`, the
+/// first of which is `first`: where all lie within 32 pixels from the
+/// first, two loads and a permutation (the usual case of scaling, whose
+/// steps are at most 2), otherwise a gather.
+TAVRELLE_AVX512 inline __m512i samples(const uint32_t* row, int width, __m512i columns, int first,
+                                       __mmask16 lanes) {
+    const __m512i local = _mm512_sub_epi32(columns, _mm512_set1_epi32(first));
+    if ((_mm512_cmplt_epu32_mask(local, _mm512_set1_epi32(32)) | ~lanes) == 0xFFFF) {
+        // Only pixels of the row: width - first >= 1.
+        const int left = width - first;
+        const __mmask16 low = left >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << left) - 1);
+        const __mmask16 high = left >= 32   ? 0xFFFF
+                               : left <= 16 ? 0
+                                            : static_cast<__mmask16>((1u << (left - 16)) - 1);
+        return _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, row + first), local,
+                                         _mm512_maskz_loadu_epi32(high, row + first + 16));
+    }
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, columns, row, 4);
+}
+
+TAVRELLE_AVX512 void crossFadeSampledAvx512(const uint32_t* a, const int32_t* aColumns,
+                                            const uint32_t* b, const int32_t* bColumns, int width,
+                                            uint32_t* out, int count, int p) {
+    const FadeTable table = fadeTable(p);
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 lanes = count - i >= 16 ? static_cast<__mmask16>(0xFFFF)
+                                                : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i va =
+            samples(a, width, _mm512_maskz_loadu_epi32(lanes, aColumns + i), aColumns[i], lanes);
+        const __m512i vb =
+            samples(b, width, _mm512_maskz_loadu_epi32(lanes, bColumns + i), bColumns[i], lanes);
+        _mm512_mask_storeu_epi32(out + i, lanes, fadePixels(va, vb, table));
+    }
+}
+
 } // namespace
 #endif
+
+namespace {
+
+/// Below AVX-512: the samples of a stretch of the row gathered one by one,
+/// then faded by the row version of the same level.
+template <VectorLevel Level>
+void crossFadeSampledInParts(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                             const int32_t* bColumns, int, uint32_t* out, int count, int p) {
+    static const CrossFadeRowFunction fade = crossFadeRowFor(Level);
+    constexpr int kPart = 256;
+    uint32_t aSamples[kPart], bSamples[kPart];
+    for (int start = 0; start < count; start += kPart) {
+        const int n = count - start < kPart ? count - start : kPart;
+        for (int j = 0; j < n; ++j) {
+            aSamples[j] = a[aColumns[start + j]];
+            bSamples[j] = b[bColumns[start + j]];
+        }
+        fade(aSamples, bSamples, out + start, n, p);
+    }
+}
+
+} // namespace
+
+void crossFadeSampledReference(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                               const int32_t* bColumns, int, uint32_t* out, int count, int p) {
+    for (int j = 0; j < count; ++j)
+        out[j] = crossFadePixel(a[aColumns[j]], b[bColumns[j]], p);
+}
+
+CrossFadeSampledFunction crossFadeSampledFor(VectorLevel level) {
+    switch (level) {
+    case VectorLevel::Plain:
+        break;
+    case VectorLevel::Sse2:
+        return crossFadeSampledInParts<VectorLevel::Sse2>;
+    case VectorLevel::Avx2:
+        return crossFadeSampledInParts<VectorLevel::Avx2>;
+    case VectorLevel::Avx512:
+#if TAVRELLE_X86
+        return crossFadeSampledAvx512;
+#else
+        break;
+#endif
+    }
+    return crossFadeSampledReference;
+}
+
+void crossFadeSampled(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                      const int32_t* bColumns, int width, uint32_t* out, int count, int p) {
+    static const CrossFadeSampledFunction best = crossFadeSampledFor(bestVectorLevel());
+    best(a, aColumns, b, bColumns, width, out, count, p);
+}
 
 CrossFadeRowFunction crossFadeRowFor(VectorLevel level) {
 #if TAVRELLE_X86

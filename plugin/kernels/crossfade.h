@@ -44,4 +44,22 @@ using CrossFadeRowFunction = void (*)(const uint32_t* a, const uint32_t* b, uint
 /// version). Call it only where cpuRuns(level).
 CrossFadeRowFunction crossFadeRowFor(VectorLevel level);
 
+/// out[j] = crossFadePixel(a[aColumns[j]], b[bColumns[j]], p) for j < count:
+/// the fade of two rows of `width` pixels sampled through column maps
+/// (indices 0..width - 1). The plain version.
+void crossFadeSampledReference(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                               const int32_t* bColumns, int width, uint32_t* out, int count, int p);
+
+/// The same bytes, computed with the widest vector code this processor runs.
+void crossFadeSampled(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                      const int32_t* bColumns, int width, uint32_t* out, int count, int p);
+
+using CrossFadeSampledFunction = void (*)(const uint32_t* a, const int32_t* aColumns,
+                                          const uint32_t* b, const int32_t* bColumns, int width,
+                                          uint32_t* out, int count, int p);
+
+/// The version of crossFadeSampled written for `level`. Call it only where
+/// cpuRuns(level).
+CrossFadeSampledFunction crossFadeSampledFor(VectorLevel level);
+
 } // namespace tavrelle

@@ -27,8 +27,6 @@ tTVPZoomFadeTransHandler::tTVPZoomFadeTransHandler(tjs_uint64 duration, tjs_int 
     : tTVPTransHandlerBase(duration, width, height), zoom1_(zoom1), zoom2_(zoom2) {
     columns1_ = allocateBuffer<tjs_int>(width);
     columns2_ = allocateBuffer<tjs_int>(width);
-    samples1_ = allocateBuffer<uint32_t>(width);
-    samples2_ = allocateBuffer<uint32_t>(width);
 }
 
 tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
@@ -63,17 +61,8 @@ tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::processRegion(tTVPDivisibleData*
     for (tjs_int i = 0; i < region->height; ++i) {
         const uint32_t* row1 = readableRow(region->first, sampleIndex(sy1, height_));
         const uint32_t* row2 = readableRow(region->second, sampleIndex(sy2, height_));
-        // Separate arrays: no store can change a column map or a source row.
-        const tjs_int* __restrict map1 = columns1_.get();
-        const tjs_int* __restrict map2 = columns2_.get();
-        uint32_t* __restrict out1 = samples1_.get();
-        uint32_t* __restrict out2 = samples2_.get();
-        for (tjs_int j = 0; j < count; ++j) {
-            out1[j] = row1[map1[j]];
-            out2[j] = row2[map2[j]];
-        }
-        crossFadeRow(samples1_.get(), samples2_.get(),
-                     reinterpret_cast<uint32_t*>(target) + region->destinationX, count, phase_);
+        crossFadeSampled(row1, columns1_.get(), row2, columns2_.get(), width_,
+                         reinterpret_cast<uint32_t*>(target) + region->destinationX, count, phase_);
         target += pitch;
         sy1 += step1_;
         sy2 += step2_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -85,6 +86,50 @@ TEST_P(CrossFadeRowTest, EveryChannelPairAndPhaseMatchesThePixelRule) {
 }
 
 TAVRELLE_ALL_VECTOR_LEVELS(CrossFadeRowTest);
+
+class CrossFadeSampledTest : public VectorLevelTest {};
+
+TEST_P(CrossFadeSampledTest, MatchesThePlainKernelBitForBit) {
+    const CrossFadeSampledFunction kernel = crossFadeSampledFor(GetParam());
+    std::mt19937 random(17);
+    // Source rows of 40 pixels, sampled through maps that repeat, skip and
+    // run backwards, as scaling about a centre does, and that touch the
+    // first and last pixel.
+    std::vector<uint32_t> a(40), b(40);
+    for (int i = 0; i < 40; ++i) {
+        a[i] = random();
+        b[i] = random();
+        if (i % 9 == 0)
+            a[i] &= 0x00FFFFFFu;
+        if (i % 11 == 0)
+            b[i] &= 0x00FFFFFFu;
+    }
+    for (int count : {0, 1, 15, 16, 17, 300, 1921})
+        for (int maps = 0; maps < 2; ++maps) {
+            std::vector<int32_t> aColumns(count), bColumns(count);
+            for (int j = 0; j < count; ++j) {
+                if (maps == 0) {
+                    // Far jumps and random columns.
+                    aColumns[j] = j % 3 == 0 ? 39 : static_cast<int32_t>(j * 7 / 5 % 40);
+                    bColumns[j] = static_cast<int32_t>(random() % 40);
+                } else {
+                    // Near columns, running into the row's end.
+                    aColumns[j] = std::min(39, 20 + j / 3);
+                    bColumns[j] = static_cast<int32_t>(j * 5 / 8 % 40);
+                }
+            }
+            std::vector<uint32_t> plain(count + 1, 0xC0FFEEu), fast(count + 1, 0xC0FFEEu);
+            for (int p : {0, 99, 255}) {
+                crossFadeSampledReference(a.data(), aColumns.data(), b.data(), bColumns.data(), 40,
+                                          plain.data(), count, p);
+                kernel(a.data(), aColumns.data(), b.data(), bColumns.data(), 40, fast.data(), count,
+                       p);
+                ASSERT_EQ(plain, fast) << "count " << count << " maps " << maps << " phase " << p;
+            }
+        }
+}
+
+TAVRELLE_ALL_VECTOR_LEVELS(CrossFadeSampledTest);
 
 } // namespace
 } // namespace tavrelle
