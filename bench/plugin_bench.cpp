@@ -193,7 +193,7 @@ void ruleRebuild(benchmark::State& state, bool gather, bool reference) {
     // Phase 128 flies about half the pixels; the last argument, when given,
     // asks for the phase at which every pixel flies (255 scatter, 0 gather).
     const int phase = state.range(2) ? (gather ? 0 : 255) : 128;
-    std::vector<uint32_t> scratch(2 * w);
+    std::vector<uint32_t> scratch(tavrelle::flightScratchValues(w));
     for (auto _ : state) {
         tavrelle::FlightFrame frame{gather ? &rowsB : &rowsA,
                                     gather ? &rowsA : &rowsB,

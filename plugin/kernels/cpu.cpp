@@ -16,7 +16,8 @@ bool cpuRuns(VectorLevel level) {
         return __builtin_cpu_supports("avx2");
     case VectorLevel::Avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+               __builtin_cpu_supports("popcnt");
     }
     return false;
 #else

@@ -9,7 +9,7 @@
 // than the rest of the build.
 #define TAVRELLE_SSE2 __attribute__((target("sse2")))
 #define TAVRELLE_AVX2 __attribute__((target("avx2")))
-#define TAVRELLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#define TAVRELLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,popcnt")))
 #else
 #define TAVRELLE_X86 0
 #endif
@@ -17,7 +17,7 @@
 namespace tavrelle {
 
 /// Instruction sets, from none to the widest. Avx512 means AVX-512 F, BW,
-/// VL and VBMI (Ice Lake, Sapphire Rapids, Zen 4 and later).
+/// VL and VBMI with POPCNT (Ice Lake, Sapphire Rapids, Zen 4 and later).
 enum class VectorLevel { Plain, Sse2, Avx2, Avx512 };
 
 constexpr VectorLevel kVectorLevels[] = {VectorLevel::Plain, VectorLevel::Sse2, VectorLevel::Avx2,

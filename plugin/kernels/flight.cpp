@@ -43,10 +43,22 @@ uint32_t hsbRuleEntry(uint32_t pixel) {
     return direction | distance << 8 | threshold << 16 | alpha << 24;
 }
 
+namespace {
+
 void copyFlightBackground(const FlightFrame& frame, uint32_t* work) {
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(work + static_cast<size_t>(y) * frame.width, frame.background->row(y),
                     sizeof(uint32_t) * frame.width);
+}
+
+} // namespace
+
+void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied) {
+    // Displacements are at most 127 rows (1024 * 255 * 255 >> 19).
+    const int64_t last = std::min<int64_t>(frame.height - 1, static_cast<int64_t>(y) + 127);
+    for (; *copied <= last; ++*copied)
+        std::memcpy(work + static_cast<size_t>(*copied) * frame.width,
+                    frame.background->row(*copied), sizeof(uint32_t) * frame.width);
 }
 
 void rebuildFlightReference(const FlightFrame& frame, uint32_t* work) {
@@ -125,7 +137,7 @@ namespace {
 void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
     static const WeightReciprocals reciprocals;
     const int w = frame.width, h = frame.height;
-    copyFlightBackground(frame, work);
+    int copied = 0;
     const int32_t* cosine = frame.tables->cosine;
     const int32_t* sine = frame.tables->sine;
     // t = base - T: phase - T (scatter) or 255 - phase - T (gather).
@@ -137,6 +149,7 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
     auto* distances = reinterpret_cast<int32_t*>(scratch);
     uint32_t* weights = scratch + w;
     for (int yy = 0; yy < h; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &copied);
         const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
         uint32_t* row = work + static_cast<size_t>(yy) * w;
         for (int xx = 0; xx < w; ++xx) {
@@ -169,6 +182,11 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
 }
 
 } // namespace
+
+int64_t flightScratchValues(int width) {
+    // Every version: a target and a weight per column.
+    return 2 * static_cast<int64_t>(width < 0 ? 0 : width);
+}
 
 RebuildFlightFunction rebuildFlightFor(VectorLevel level) {
 #if TAVRELLE_X86

@@ -61,10 +61,8 @@ inline int64_t flightTarget(int x, int y, int dx, int dy, int width, int height)
 /// into its target with its weight. Any image size.
 void rebuildFlightReference(const FlightFrame& frame, uint32_t* work);
 
-/// Scratch values rebuildFlight needs: two per column.
-inline int64_t flightScratchValues(int width) {
-    return 2 * static_cast<int64_t>(width);
-}
+/// Scratch values rebuildFlight needs for an image `width` wide.
+int64_t flightScratchValues(int width);
 
 /// The same bytes, computed faster: the widest version this processor
 /// runs. Needs width * height < 2^31 (a target's distance from its source

@@ -37,44 +37,66 @@ void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
         tables.weightPairs[w] = 0x0001000100010001ull * static_cast<uint64_t>((255 - w) | w << 8);
 }
 
+/// Sixteen pixels' targets from their rule entries: the target column and
+/// row, the weight, and which lie inside the image.
+struct Targets {
+    __m512i tx, ty, weight;
+    __mmask16 inside;
+};
+
+TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width, int height,
+                                         const FrameTables& tables) {
+    alignas(64) static const int32_t kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                  8, 9, 10, 11, 12, 13, 14, 15};
+    const __m512i bytes = _mm512_set1_epi32(0xFF);
+    const __m512i threshold = _mm512_and_si512(_mm512_srli_epi32(entry, 16), bytes);
+    const __m512i direction = _mm512_and_si512(entry, bytes);
+    const __m512i distance = _mm512_and_si512(_mm512_srli_epi32(entry, 8), bytes);
+    const __m512i step = _mm512_i32gather_epi32(threshold, tables.steps, 4);
+    const __m512i turn = _mm512_i32gather_epi32(direction, tables.turns, 4);
+    // D * t (0..65025): both in the low 16 bits, the high halves 0.
+    const __m512i reach =
+        _mm512_madd_epi16(distance, _mm512_and_si512(step, _mm512_set1_epi32(0xFFFF)));
+    const __m512i cosine = _mm512_srai_epi32(_mm512_slli_epi32(turn, 16), 16);
+    const __m512i sine = _mm512_srai_epi32(turn, 16);
+    // |table * D * t| < 2^27; the arithmetic shift is the floor division.
+    const __m512i dx = _mm512_srai_epi32(_mm512_mullo_epi32(cosine, reach), 19);
+    const __m512i dy = _mm512_srai_epi32(_mm512_mullo_epi32(sine, reach), 19);
+    Targets targets;
+    targets.tx =
+        _mm512_add_epi32(_mm512_add_epi32(_mm512_load_si512(kIota), _mm512_set1_epi32(x)), dx);
+    targets.ty = _mm512_add_epi32(_mm512_set1_epi32(y), dy);
+    targets.inside = _mm512_cmplt_epu32_mask(targets.tx, _mm512_set1_epi32(width)) &
+                     _mm512_cmplt_epu32_mask(targets.ty, _mm512_set1_epi32(height));
+    targets.weight = _mm512_srli_epi32(step, 16);
+    return targets;
+}
+
+TAVRELLE_AVX512 inline __mmask16 lanesFrom(int x, int width) {
+    return width - x >= 16 ? static_cast<__mmask16>(0xFFFF)
+                           : static_cast<__mmask16>((1u << (width - x)) - 1);
+}
+
 /// Targets (as distances from the source pixel, or kFlightSkipped) and
 /// weights of one row's pixels.
 TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int height,
                                 const FrameTables& tables, int32_t* distances, uint32_t* weights) {
-    alignas(64) static const int32_t kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
-                                                  8, 9, 10, 11, 12, 13, 14, 15};
-    const __m512i iota = _mm512_load_si512(kIota);
-    const __m512i bytes = _mm512_set1_epi32(0xFF);
-    const __m512i low = _mm512_set1_epi32(0xFFFF);
-    const __m512i widthV = _mm512_set1_epi32(width);
-    const __m512i heightV = _mm512_set1_epi32(height);
-    const __m512i rowV = _mm512_set1_epi32(y);
-    const __m512i skipped = _mm512_set1_epi32(kFlightSkipped);
     for (int x = 0; x < width; x += 16) {
-        const __mmask16 lanes = width - x >= 16 ? static_cast<__mmask16>(0xFFFF)
-                                                : static_cast<__mmask16>((1u << (width - x)) - 1);
-        const __m512i entry = _mm512_maskz_loadu_epi32(lanes, rule + x);
-        const __m512i threshold = _mm512_and_si512(_mm512_srli_epi32(entry, 16), bytes);
-        const __m512i direction = _mm512_and_si512(entry, bytes);
-        const __m512i distance = _mm512_and_si512(_mm512_srli_epi32(entry, 8), bytes);
-        const __m512i step = _mm512_i32gather_epi32(threshold, tables.steps, 4);
-        const __m512i turn = _mm512_i32gather_epi32(direction, tables.turns, 4);
-        // D * t (0..65025): both in the low 16 bits, the high halves 0.
-        const __m512i reach = _mm512_madd_epi16(distance, _mm512_and_si512(step, low));
-        const __m512i cosine = _mm512_srai_epi32(_mm512_slli_epi32(turn, 16), 16);
-        const __m512i sine = _mm512_srai_epi32(turn, 16);
-        // |table * D * t| < 2^27; the arithmetic shift is the floor division.
-        const __m512i dx = _mm512_srai_epi32(_mm512_mullo_epi32(cosine, reach), 19);
-        const __m512i dy = _mm512_srai_epi32(_mm512_mullo_epi32(sine, reach), 19);
-        const __m512i tx = _mm512_add_epi32(_mm512_add_epi32(iota, _mm512_set1_epi32(x)), dx);
-        const __m512i ty = _mm512_add_epi32(rowV, dy);
-        const __mmask16 inside =
-            _mm512_cmplt_epu32_mask(tx, widthV) & _mm512_cmplt_epu32_mask(ty, heightV);
+        const __mmask16 lanes = lanesFrom(x, width);
+        const Targets t =
+            targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height, tables);
         // For a target inside, |dy * width + dx| < width * height < 2^31.
-        const __m512i offset = _mm512_add_epi32(_mm512_mullo_epi32(dy, widthV), dx);
-        _mm512_mask_storeu_epi32(distances + x, lanes,
-                                 _mm512_mask_mov_epi32(skipped, inside, offset));
-        _mm512_mask_storeu_epi32(weights + x, lanes, _mm512_srli_epi32(step, 16));
+        const __m512i dx =
+            _mm512_sub_epi32(t.tx, _mm512_add_epi32(_mm512_set1_epi32(x),
+                                                    _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8,
+                                                                     7, 6, 5, 4, 3, 2, 1, 0)));
+        const __m512i dy = _mm512_sub_epi32(t.ty, _mm512_set1_epi32(y));
+        const __m512i offset =
+            _mm512_add_epi32(_mm512_mullo_epi32(dy, _mm512_set1_epi32(width)), dx);
+        _mm512_mask_storeu_epi32(
+            distances + x, lanes,
+            _mm512_mask_mov_epi32(_mm512_set1_epi32(kFlightSkipped), t.inside, offset));
+        _mm512_mask_storeu_epi32(weights + x, lanes, t.weight);
     }
 }
 
@@ -91,34 +113,34 @@ TAVRELLE_AVX512 inline uint32_t blendPixel(uint32_t s, uint32_t o, uint64_t weig
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
 }
 
-} // namespace
-
-TAVRELLE_AVX512 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work,
-                                         uint32_t* scratch) {
+/// Blends every moving pixel into its target, row by row.
+TAVRELLE_AVX512 void blendRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                               uint32_t* scratch) {
     const int w = frame.width, h = frame.height;
-    copyFlightBackground(frame, work);
-    FrameTables tables;
-    fillFrameTables(tables, frame);
     auto* distances = reinterpret_cast<int32_t*>(scratch);
     uint32_t* weights = scratch + w;
-    // How many pixels ahead the blend loop asks for its targets' lines.
-    constexpr int kAhead = 64;
+    int copied = 0; // background rows copied into the work image so far
     for (int yy = 0; yy < h; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &copied);
         uint32_t* row = work + static_cast<size_t>(yy) * w;
         rowTargets(frame.rule + static_cast<size_t>(yy) * w, yy, w, h, tables, distances, weights);
         const uint32_t* moving = frame.moving->row(yy);
-        for (int xx = 0; xx < std::min(kAhead, w); ++xx)
-            if (distances[xx] != kFlightSkipped)
-                __builtin_prefetch(row + xx + distances[xx], 1, 3);
         for (int xx = 0; xx < w; ++xx) {
-            if (xx + kAhead < w && distances[xx + kAhead] != kFlightSkipped)
-                __builtin_prefetch(row + xx + kAhead + distances[xx + kAhead], 1, 3);
             if (distances[xx] == kFlightSkipped)
                 continue;
             uint32_t& target = row[xx + distances[xx]];
             target = blendPixel(moving[xx], target, tables.weightPairs[weights[xx]]);
         }
     }
+}
+
+} // namespace
+
+TAVRELLE_AVX512 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work,
+                                         uint32_t* scratch) {
+    FrameTables tables;
+    fillFrameTables(tables, frame);
+    blendRows(frame, tables, work, scratch);
 }
 
 } // namespace tavrelle

@@ -10,8 +10,10 @@ namespace tavrelle {
 /// A pixel's target distance that marks it as flown out of the image.
 constexpr int32_t kFlightSkipped = INT32_MIN;
 
-/// Copies the background image into `work`, row after row.
-void copyFlightBackground(const FlightFrame& frame, uint32_t* work);
+/// Copies background rows into `work` from row `*copied` on, up to the
+/// last row a pixel of source row `y` can reach (127 rows further), so that
+/// those rows are fresh in the cache when the pixels land.
+void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied);
 
 /// (s * (255 - weight) + o * weight) / 255 in each channel; weight 0..255.
 uint32_t blendFlightPixel(uint32_t s, uint32_t o, uint32_t weight);
