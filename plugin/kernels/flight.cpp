@@ -108,6 +108,10 @@ struct WeightReciprocals {
     }
 };
 
+} // namespace
+
+namespace {
+
 /// The four channels of a pixel in the four 16-bit lanes of a word.
 inline uint64_t spread(uint32_t pixel) {
     uint64_t v = pixel;
@@ -120,19 +124,15 @@ inline uint32_t gatherLanes(uint64_t v) {
     return static_cast<uint32_t>(v | v >> 16);
 }
 
-} // namespace
-
-uint32_t blendFlightPixel(uint32_t s, uint32_t o, uint32_t weight) {
-    // (s * (255 - w) + o * w) / 255 in every channel at once. Each lane's
-    // sum v is at most 65025, and (v + 1 + (v >> 8)) >> 8 == v / 255 for
-    // every v up to 65534 (not 65535); the lane's intermediate stays below
-    // 65536, so no carry crosses a lane.
+/// (s * (255 - w) + o * w) / 255 in every channel at once. Each lane's sum
+/// v is at most 65025, and (v + 1 + (v >> 8)) >> 8 == v / 255 for every v
+/// up to 65534 (not 65535); the lane's intermediate stays below 65536, so
+/// no carry crosses a lane.
+inline uint32_t blend(uint32_t s, uint32_t o, uint32_t weight) {
     const uint64_t v = spread(s) * (255 - weight) + spread(o) * weight;
     const uint64_t q = (v + 0x0001000100010001ull + ((v >> 8) & 0x00FF00FF00FF00FFull)) >> 8;
     return gatherLanes(q & 0x00FF00FF00FF00FFull);
 }
-
-namespace {
 
 void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
     static const WeightReciprocals reciprocals;
@@ -144,14 +144,15 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
     const int base = frame.gather ? 255 - frame.phase : frame.phase;
     // Per row, first every pixel's target and weight (the targets' lines are
     // fetched meanwhile: they lie anywhere within 127 rows and columns),
-    // then the blends in row order. A target is kept as its distance from
-    // the source pixel: below width * height < 2^31.
-    auto* distances = reinterpret_cast<int32_t*>(scratch);
+    // then the blends in row order. Targets are indices, computed in 64 bits
+    // and kept in 32 (below width * height < 2^31); kSkipped marks a pixel
+    // that flies out.
+    constexpr uint32_t kSkipped = 0xFFFFFFFFu;
+    uint32_t* targets = scratch;
     uint32_t* weights = scratch + w;
     for (int yy = 0; yy < h; ++yy) {
         copyFlightBackgroundAhead(frame, work, yy, &copied);
         const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
-        uint32_t* row = work + static_cast<size_t>(yy) * w;
         for (int xx = 0; xx < w; ++xx) {
             const uint32_t entry = rule[xx];
             const int threshold = static_cast<int>((entry >> 16) & 0xFF);
@@ -162,21 +163,22 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
             const int d = static_cast<int>((entry >> 8) & 0xFF);
             const int dx = flightOffset(cosine[a], d, t);
             const int dy = flightOffset(sine[a], d, t);
-            const bool inside = flightTarget(xx, yy, dx, dy, w, h) >= 0;
-            const int32_t distance =
-                inside ? static_cast<int32_t>(static_cast<int64_t>(dy) * w + dx) : kFlightSkipped;
-            distances[xx] = distance;
+            // xx + dx and yy + dy are within 127 of the image: no overflow.
+            const int tx = xx + dx, ty = yy + dy;
+            const bool inside = (static_cast<unsigned>(tx) < static_cast<unsigned>(w)) &
+                                (static_cast<unsigned>(ty) < static_cast<unsigned>(h));
+            const uint32_t index = static_cast<uint32_t>(static_cast<int64_t>(ty) * w + tx);
+            targets[xx] = inside ? index : kSkipped;
             weights[xx] = static_cast<uint32_t>(
                 (static_cast<uint64_t>(t * 255) * reciprocals.m[256 - threshold]) >> 32);
-            if (inside)
-                __builtin_prefetch(row + xx + distance, 1, 3);
+            __builtin_prefetch(work + (inside ? index : 0), 1, 3);
         }
         const uint32_t* moving = frame.moving->row(yy);
         for (int xx = 0; xx < w; ++xx) {
-            if (distances[xx] == kFlightSkipped)
+            if (targets[xx] == kSkipped)
                 continue;
-            uint32_t& target = row[xx + distances[xx]];
-            target = blendFlightPixel(moving[xx], target, weights[xx]);
+            uint32_t& target = work[targets[xx]];
+            target = blend(moving[xx], target, weights[xx]);
         }
     }
 }

@@ -15,9 +15,6 @@ constexpr int32_t kFlightSkipped = INT32_MIN;
 /// those rows are fresh in the cache when the pixels land.
 void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied);
 
-/// (s * (255 - weight) + o * weight) / 255 in each channel; weight 0..255.
-uint32_t blendFlightPixel(uint32_t s, uint32_t o, uint32_t weight);
-
 #if TAVRELLE_X86
 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 #endif
