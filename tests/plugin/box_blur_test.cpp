@@ -143,6 +143,27 @@ TEST_P(BoxBlur, QuotientsAtTheSinglePrecisionLimit) {
     }
 }
 
+TEST_P(BoxBlur, ReadsRowsOfAnyLayout) {
+    // Padded rows, bottom-up rows (a negative pitch) and rows that start
+    // off any vector boundary give the bytes that plain rows give.
+    std::mt19937 random(23);
+    const int w = 37, h = 23;
+    std::vector<uint32_t> in(static_cast<size_t>(w) * h);
+    for (uint32_t& p : in)
+        p = random();
+    const std::vector<uint32_t> expected = blurBoth(in, w, h, 5, 3).plain;
+    for (const RowLayout layout :
+         {RowLayout{3, false, 1}, RowLayout{0, true, 3}, RowLayout{5, true, 2}}) {
+        LaidOutRows rows(in, w, h, layout);
+        std::vector<uint32_t> out(in.size());
+        std::vector<uint32_t> scratch(boxBlurScratchValues(w));
+        boxBlurFor(GetParam())(rows, w, h, 5, 3, out.data(), scratch.data());
+        EXPECT_EQ(out, expected) << "padding " << layout.padding << " bottom-up "
+                                 << layout.bottomUp;
+        EXPECT_TRUE(rows.guardsIntact());
+    }
+}
+
 TAVRELLE_ALL_VECTOR_LEVELS(BoxBlur);
 
 TEST(BoxBlurWindow, WindowPixelsAreClippedToTheImage) {

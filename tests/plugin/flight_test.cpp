@@ -123,6 +123,33 @@ TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
     }
 }
 
+TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
+    std::mt19937 random(29);
+    FlightTables tables;
+    fillFlightTables(tables);
+    const int w = 45, h = 31;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<uint32_t> a(n), b(n), rule(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = random();
+        b[i] = random();
+        rule[i] = random();
+    }
+    VectorRows first(a, w), second(b, w);
+    FlightFrame plainFrame{&first, &second, rule.data(), &tables, w, h, 150, false};
+    std::vector<uint32_t> expected(n);
+    rebuildFlightReference(plainFrame, expected.data());
+    for (const RowLayout layout : {RowLayout{3, false, 1}, RowLayout{0, true, 3}}) {
+        LaidOutRows moving(a, w, h, layout), background(b, w, h, layout);
+        FlightFrame frame{&moving, &background, rule.data(), &tables, w, h, 150, false};
+        std::vector<uint32_t> out(n), scratch(flightScratchValues(w));
+        rebuildFlightFor(GetParam())(frame, out.data(), scratch.data());
+        EXPECT_EQ(out, expected) << "padding " << layout.padding << " bottom-up "
+                                 << layout.bottomUp;
+        EXPECT_TRUE(moving.guardsIntact() && background.guardsIntact());
+    }
+}
+
 TAVRELLE_ALL_VECTOR_LEVELS(RebuildFlight);
 
 } // namespace
