@@ -7,6 +7,7 @@
 
 #if TAVRELLE_X86
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,8 +26,13 @@ constexpr int kFloatWindowLimit = 26214;
 float reciprocalAbove(int64_t n) {
     float r = 1.0f / static_cast<float>(n);
     // r * n is exact in double (24 + 25 bits).
-    if (static_cast<double>(r) * static_cast<double>(n) < 1.0)
-        r = std::nextafter(r, 2.0f);
+    if (static_cast<double>(r) * static_cast<double>(n) < 1.0) {
+        // The next float up: r is positive and finite.
+        uint32_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        ++bits;
+        std::memcpy(&r, &bits, sizeof bits);
+    }
     return r;
 }
 
@@ -34,8 +40,12 @@ float reciprocalAbove(int64_t n) {
 /// window up to 2^32 pixels (the error is below 2^-40).
 double reciprocalAboveDouble(int64_t n) {
     double r = 1.0 / static_cast<double>(n);
-    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0)
-        r = std::nextafter(r, 2.0);
+    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
+        uint64_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        ++bits;
+        std::memcpy(&r, &bits, sizeof bits);
+    }
     return r;
 }
 
@@ -148,6 +158,11 @@ TAVRELLE_AVX512 void windowRow(const uint32_t* padded, const typename Divide::Fa
 struct FloatDivide {
     using Factor = float;
     static Factor factor(int64_t n) { return reciprocalAbove(n); }
+    TAVRELLE_AVX512 static void fill(float* factors, int64_t count, float value) {
+        const __m512 v = _mm512_set1_ps(value);
+        for (int64_t i = 0; i < count; i += 16)
+            _mm512_storeu_ps(factors + i, v); // the table has room past its end
+    }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, const float* factors) {
         return _mm512_cvttps_epi32(
             _mm512_mul_ps(_mm512_cvtepi32_ps(sums), _mm512_loadu_ps(factors)));
@@ -157,6 +172,11 @@ struct FloatDivide {
 struct DoubleDivide {
     using Factor = double;
     static Factor factor(int64_t n) { return reciprocalAboveDouble(n); }
+    TAVRELLE_AVX512 static void fill(double* factors, int64_t count, double value) {
+        const __m512d v = _mm512_set1_pd(value);
+        for (int64_t i = 0; i < count; i += 8)
+            _mm512_storeu_pd(factors + i, v); // the table has room past its end
+    }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, const double* factors) {
         const __m512d low = _mm512_cvtepu32_pd(_mm512_castsi512_si256(sums));
         const __m512d high = _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sums, 1));
@@ -201,16 +221,19 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             // 1 / (rows * columns) per column, four copies for the channels;
             // columns differ only within rx of either edge.
             factorRows = rows;
-            const int inner = clippedSpan(width / 2, rx, width);
-            const typename Divide::Factor innerFactor =
-                Divide::factor(static_cast<int64_t>(rows) * inner);
+            using Factor = typename Divide::Factor;
+            // Columns of whole windows share one factor; only the rx
+            // columns at either edge see fewer.
+            const int edge = std::min(rx, width);
+            const Factor inner =
+                Divide::factor(static_cast<int64_t>(rows) * clippedSpan(edge, rx, width));
+            Divide::fill(factors, 4 * static_cast<int64_t>(width), inner);
             for (int x = 0; x < width; ++x) {
-                const int columns = clippedSpan(x, rx, width);
-                const typename Divide::Factor f =
-                    columns == inner ? innerFactor
-                                     : Divide::factor(static_cast<int64_t>(rows) * columns);
-                for (int k = 0; k < 4; ++k)
-                    factors[4 * x + k] = f;
+                if (x == edge && width - rx > edge)
+                    x = width - rx; // skip the columns of whole windows
+                const Factor f =
+                    Divide::factor(static_cast<int64_t>(rows) * clippedSpan(x, rx, width));
+                std::fill(factors + 4 * x, factors + 4 * x + 4, f);
             }
         }
         // The row's total to the right of it.
