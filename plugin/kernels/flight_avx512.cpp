@@ -125,7 +125,15 @@ TAVRELLE_AVX512 void blendRows(const FlightFrame& frame, const FrameTables& tabl
         uint32_t* row = work + static_cast<size_t>(yy) * w;
         rowTargets(frame.rule + static_cast<size_t>(yy) * w, yy, w, h, tables, distances, weights);
         const uint32_t* moving = frame.moving->row(yy);
+        // The targets' lines are asked for this many pixels ahead.
+        constexpr int kAhead = 64;
+        for (int xx = 0; xx < std::min(kAhead, w); ++xx)
+            if (distances[xx] != kFlightSkipped)
+                __builtin_prefetch(row + xx + distances[xx], 1, 3);
         for (int xx = 0; xx < w; ++xx) {
+            const int ahead = xx + kAhead;
+            if (ahead < w && distances[ahead] != kFlightSkipped)
+                __builtin_prefetch(row + ahead + distances[ahead], 1, 3);
             if (distances[xx] == kFlightSkipped)
                 continue;
             uint32_t& target = row[xx + distances[xx]];
