@@ -122,19 +122,33 @@ TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
     }
 }
 
+/// The factors of one row: per column near the edges, one set of sixteen
+/// for the columns of whole windows (kept in the first level of cache).
+template <typename Factor> struct RowFactors {
+    const Factor* columns;  ///< four per column
+    const Factor* whole;    ///< sixteen copies
+    int wholeFrom, wholeTo; ///< columns whose windows are whole
+    /// The factors of the four pixels from x on.
+    const Factor* at(int x) const {
+        return x >= wholeFrom && x + 4 <= wholeTo ? whole : columns + 4 * x;
+    }
+};
+
 /// One output row from the padded prefix: window sum = prefix[x + rx + 1] -
-/// prefix[x - rx], divided by the window's pixel count through `factors`.
+/// prefix[x - rx], divided by the window's pixel count through the factors.
 template <typename Divide>
 TAVRELLE_AVX512 inline __m512i windowMeans(const uint32_t* padded,
-                                           const typename Divide::Factor* factors, int x, int rx) {
+                                           const RowFactors<typename Divide::Factor>& factors,
+                                           int x, int rx) {
     const __m512i high = _mm512_loadu_si512(padded + 4 * (x + 2 * rx + 1));
     const __m512i low = _mm512_loadu_si512(padded + 4 * x);
-    return Divide::apply(_mm512_sub_epi32(high, low), factors + 4 * x);
+    return Divide::apply(_mm512_sub_epi32(high, low), factors.at(x));
 }
 
 template <typename Divide>
-TAVRELLE_AVX512 void windowRow(const uint32_t* padded, const typename Divide::Factor* factors,
-                               int width, int rx, uint32_t* out) {
+TAVRELLE_AVX512 void windowRow(const uint32_t* padded,
+                               const RowFactors<typename Divide::Factor>& factors, int width,
+                               int rx, uint32_t* out) {
     // Packing four vectors of channel values (0..255) into bytes interleaves
     // them by 128-bit lanes: byte group 4 j + m holds pixel 4 m + j.
     const __m512i order = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
@@ -196,7 +210,10 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
     // the left of the image, the whole row's sum to the right.
     uint32_t* padded = parts.prefix;
     uint32_t* prefix = padded + 4 * rx;
-    auto* factors = reinterpret_cast<typename Divide::Factor*>(parts.factors);
+    using Factor = typename Divide::Factor;
+    auto* factors = reinterpret_cast<Factor*>(parts.factors);
+    alignas(64) Factor whole[16];
+    const RowFactors<Factor> rowFactors{factors, whole, std::min(rx, width), width - rx};
     std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
     std::memset(padded, 0, sizeof(uint32_t) * 4 * (rx + 1));
     int rows = 0;
@@ -221,13 +238,13 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             // 1 / (rows * columns) per column, four copies for the channels;
             // columns differ only within rx of either edge.
             factorRows = rows;
-            using Factor = typename Divide::Factor;
             // Columns of whole windows share one factor; only the rx
             // columns at either edge see fewer.
             const int edge = std::min(rx, width);
             const Factor inner =
                 Divide::factor(static_cast<int64_t>(rows) * clippedSpan(edge, rx, width));
             Divide::fill(factors, 4 * static_cast<int64_t>(width), inner);
+            std::fill(whole, whole + 16, inner);
             for (int x = 0; x < width; ++x) {
                 if (x == edge && width - rx > edge)
                     x = width - rx; // skip the columns of whole windows
@@ -241,7 +258,7 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
         for (int i = width + 1; i <= width + rx + 4; i += 4)
             _mm512_storeu_si512(prefix + 4 * i, total);
-        windowRow<Divide>(padded, factors, width, rx, out + static_cast<size_t>(yy) * width);
+        windowRow<Divide>(padded, rowFactors, width, rx, out + static_cast<size_t>(yy) * width);
     }
 }
 
