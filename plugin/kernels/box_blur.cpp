@@ -219,13 +219,13 @@ BoxBlurScratch::BoxBlurScratch(uint32_t* scratch, int width) {
     uint32_t* cursor = scratch;
     sums = alignedPart<uint32_t>(cursor, 4 * w);
     prefix = alignedPart<uint32_t>(cursor, 4 * (3 * w + 8));
-    factors = alignedPart<double>(cursor, 8 * (w + 4));
+    factors = alignedPart<double>(cursor, 8 * (w + 16));
 }
 
 int64_t boxBlurScratchValues(int width) {
-    // The three parts (4 w, 12 w + 32 and 8 w + 32 values), up to 15 values
-    // of alignment before each; at least the plain version's 5 w.
-    return 24 * static_cast<int64_t>(width < 0 ? 0 : width) + 64 + 3 * 16;
+    // The three parts (4 w, 12 w + 32 and 8 w + 128 values), up to 15
+    // values of alignment before each; at least the plain version's 5 w.
+    return 24 * static_cast<int64_t>(width < 0 ? 0 : width) + 160 + 3 * 16;
 }
 
 BoxBlurFunction boxBlurFor(VectorLevel level) {

@@ -246,8 +246,11 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             Divide::fill(factors, 4 * static_cast<int64_t>(width), inner);
             std::fill(whole, whole + 16, inner);
             for (int x = 0; x < width; ++x) {
-                if (x == edge && width - rx > edge)
+                if (x == edge && width - rx > edge) {
                     x = width - rx; // skip the columns of whole windows
+                    if (x >= width)
+                        break;
+                }
                 const Factor f =
                     Divide::factor(static_cast<int64_t>(rows) * clippedSpan(x, rx, width));
                 std::fill(factors + 4 * x, factors + 4 * x + 4, f);
@@ -262,11 +265,169 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
     }
 }
 
+// Small windows, of at most kShortWindowLimit pixels, in 16-bit lanes:
+// every column sum and window sum is below 2^16, prefixes are kept modulo
+// 2^16, and a vector holds eight pixels instead of four.
+
+/// For every count n in 2..185, the largest k with m = ceil(2^(16 + k) / n)
+/// below 2^16 gives floor(S / n) == (S * m) >> (16 + k) for every S up to
+/// 255 n (checked for each n and S); at 186 some S fail.
+constexpr int kShortWindowLimit = 185;
+
+struct ShortDivisor {
+    uint16_t multiplier, shift;
+};
+
+ShortDivisor shortDivisor(int n) {
+    // ceil(2^(16 + k) / n) < 2^16 exactly when 2^(16 + k) <= 65535 n; the
+    // largest such k is floor(log2 n) or one less.
+    int k = 31 - __builtin_clz(static_cast<unsigned>(n));
+    if ((uint64_t{1} << (16 + k)) > uint64_t{65535} * static_cast<uint64_t>(n))
+        --k;
+    const uint64_t m = ((uint64_t{1} << (16 + k)) + n - 1) / n;
+    return {static_cast<uint16_t>(m), static_cast<uint16_t>(k)};
+}
+
+/// Lanes of the eight pixels from x on that lie in the row.
+struct ShortMasks {
+    __mmask8 pixels;
+    __mmask32 channels;
+    ShortMasks(int x, int width) {
+        const int left = width - x;
+        pixels = static_cast<__mmask8>(left >= 8 ? 0xFF : (1u << left) - 1);
+        channels = left >= 8 ? 0xFFFFFFFFu : (1u << (4 * left)) - 1;
+    }
+};
+
+template <bool Enter, bool Leave>
+TAVRELLE_AVX512 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
+                                        const uint32_t* leaving, int width, uint16_t* prefix) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i last = _mm512_set1_epi64(7);
+    __m512i carry = zero;
+    for (int x = 0; x < width; x += 8) {
+        const ShortMasks mask(x, width);
+        __m512i c = _mm512_maskz_loadu_epi16(mask.channels, sums + 4 * x);
+        if (Enter)
+            c = _mm512_add_epi16(
+                c, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(mask.pixels, entering + x)));
+        if (Leave)
+            c = _mm512_sub_epi16(
+                c, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(mask.pixels, leaving + x)));
+        _mm512_mask_storeu_epi16(sums + 4 * x, mask.channels, c);
+        // A pixel's four sums are one 64-bit lane: shift by one, two, four.
+        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 7));
+        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 6));
+        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 4));
+        _mm512_mask_storeu_epi16(prefix + 4 * (x + 1), mask.channels, _mm512_add_epi16(c, carry));
+        carry = _mm512_add_epi16(carry, _mm512_permutexvar_epi64(last, c));
+    }
+}
+
+/// Multipliers and shifts of one row: per column near the edges, one set
+/// for the columns of whole windows.
+struct ShortRowDivisors {
+    const uint16_t* multipliers; ///< four per column
+    const uint16_t* shifts;
+    __m512i wholeMultiplier, wholeShift;
+    int wholeFrom, wholeTo;
+};
+
+TAVRELLE_AVX512 inline __m512i shortMeans(const uint16_t* padded, const ShortRowDivisors& d, int x,
+                                          int rx) {
+    const __m512i sums = _mm512_sub_epi16(_mm512_loadu_si512(padded + 4 * (x + 2 * rx + 1)),
+                                          _mm512_loadu_si512(padded + 4 * x));
+    if (x >= d.wholeFrom && x + 8 <= d.wholeTo)
+        return _mm512_srlv_epi16(_mm512_mulhi_epu16(sums, d.wholeMultiplier), d.wholeShift);
+    return _mm512_srlv_epi16(_mm512_mulhi_epu16(sums, _mm512_loadu_si512(d.multipliers + 4 * x)),
+                             _mm512_loadu_si512(d.shifts + 4 * x));
+}
+
+TAVRELLE_AVX512 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors& divisors,
+                                    int width, int rx, uint32_t* out) {
+    // Packing two vectors of words interleaves them by 128-bit lanes.
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m512i bytes = _mm512_packus_epi16(shortMeans(padded, divisors, x, rx),
+                                                  shortMeans(padded, divisors, x + 8, rx));
+        _mm512_storeu_si512(out + x, _mm512_permutexvar_epi64(order, bytes));
+    }
+    for (; x < width; x += 8)
+        _mm512_mask_cvtepi16_storeu_epi8(out + x, ShortMasks(x, width).channels,
+                                         shortMeans(padded, divisors, x, rx));
+}
+
+TAVRELLE_AVX512 void blurShortRows(RowSource& source, int width, int height, int rx, int ry,
+                                   uint32_t* out, uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    auto* sums = reinterpret_cast<uint16_t*>(parts.sums);
+    // prefix[i] for i = -rx..width + rx + 15 at padded[i + rx], as in blurRows.
+    auto* padded = reinterpret_cast<uint16_t*>(parts.prefix);
+    uint16_t* prefix = padded + 4 * rx;
+    auto* multipliers = static_cast<uint16_t*>(parts.factors);
+    uint16_t* shifts = multipliers + 4 * static_cast<size_t>(width) + 64;
+    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
+    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
+    ShortRowDivisors divisors{
+        multipliers,         shifts,    _mm512_setzero_si512(), _mm512_setzero_si512(),
+        std::min(rx, width), width - rx};
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        updateShortColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
+    int divisorRows = 0;
+    for (int yy = 0; yy < height; ++yy) {
+        const bool enter = yy + ry < height;
+        const bool leave = yy - ry - 1 >= 0;
+        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
+        if (enter && leave)
+            updateShortColumns<true, true>(sums, entering, leaving, width, prefix);
+        else if (enter)
+            updateShortColumns<true, false>(sums, entering, nullptr, width, prefix);
+        else if (leave)
+            updateShortColumns<false, true>(sums, nullptr, leaving, width, prefix);
+        rows += static_cast<int>(enter) - static_cast<int>(leave);
+        if (rows != divisorRows) {
+            divisorRows = rows;
+            const int edge = std::min(rx, width);
+            const ShortDivisor whole = shortDivisor(rows * clippedSpan(edge, rx, width));
+            divisors.wholeMultiplier = _mm512_set1_epi16(static_cast<short>(whole.multiplier));
+            divisors.wholeShift = _mm512_set1_epi16(static_cast<short>(whole.shift));
+            // Only the rx columns at either edge see fewer columns.
+            for (int i = 0; i < 4 * width; i += 32) { // the tables have room past their end
+                _mm512_storeu_si512(multipliers + i, divisors.wholeMultiplier);
+                _mm512_storeu_si512(shifts + i, divisors.wholeShift);
+            }
+            for (int x = 0; x < width; ++x) {
+                if (x == edge && width - rx > edge) {
+                    x = width - rx; // skip the columns of whole windows
+                    if (x >= width)
+                        break;
+                }
+                const ShortDivisor d = shortDivisor(rows * clippedSpan(x, rx, width));
+                std::fill(multipliers + 4 * x, multipliers + 4 * x + 4, d.multiplier);
+                std::fill(shifts + 4 * x, shifts + 4 * x + 4, d.shift);
+            }
+        }
+        const __m128i total = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width));
+        const __m512i totals = _mm512_broadcastq_epi64(total);
+        for (int i = width + 1; i <= width + rx + 8; i += 8)
+            _mm512_storeu_si512(prefix + 4 * i, totals);
+        shortWindowRow(padded, divisors, width, rx, out + static_cast<size_t>(yy) * width);
+    }
+}
+
 } // namespace
 
 TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int rx, int ry,
                                    uint32_t* out, uint32_t* scratch) {
-    if (blurWindowPixels(width, height, rx, ry) <= kFloatWindowLimit)
+    const int64_t smallest =
+        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
+    const int64_t largest = blurWindowPixels(width, height, rx, ry);
+    if (largest <= kShortWindowLimit && smallest >= 2)
+        blurShortRows(source, width, height, rx, ry, out, scratch);
+    else if (largest <= kFloatWindowLimit)
         blurRows<FloatDivide>(source, width, height, rx, ry, out, scratch);
     else
         blurRows<DoubleDivide>(source, width, height, rx, ry, out, scratch);

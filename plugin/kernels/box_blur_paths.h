@@ -10,7 +10,8 @@ namespace tavrelle {
 
 /// The parts of the scratch space of boxBlurScratchValues(width) values,
 /// each 64-byte aligned: column sums (4 x width values), a padded prefix
-/// row (4 x (3 x width + 8) values) and factors (4 x (width + 4) doubles).
+/// row (4 x (3 x width + 8) values) and factors (4 x (width + 16) doubles,
+/// or two tables of 4 x width + 64 16-bit values).
 struct BoxBlurScratch {
     BoxBlurScratch(uint32_t* scratch, int width);
     uint32_t* sums;

@@ -127,14 +127,17 @@ TEST_P(BoxBlur, QuotientsNearTheExactnessLimit) {
     EXPECT_EQ(out.plain, out.fast);
 }
 
-TEST_P(BoxBlur, QuotientsAtTheSinglePrecisionLimit) {
-    // Windows of 26214 and 26215 pixels (the largest whose quotients are
-    // taken in single precision, and the smallest beyond), with sums on and
-    // just below multiples of the count.
+TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
+    // Windows of 185 and 186 pixels (the largest whose sums stay below 2^16
+    // and are divided in 16 bits, and the smallest beyond), of 26214 and
+    // 26215 pixels (the largest whose quotients are taken in single
+    // precision, and the smallest beyond), with sums on and just below
+    // multiples of the count.
     struct Case {
         int w, h, ry;
     };
-    for (const Case c : {Case{13107, 2, 1}, Case{5243, 5, 2}}) {
+    for (const Case c : {Case{185, 3, 0}, Case{186, 3, 0}, Case{37, 5, 2}, Case{31, 6, 3},
+                         Case{13107, 2, 1}, Case{5243, 5, 2}}) {
         std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.h);
         for (size_t i = 0; i < in.size(); ++i)
             in[i] = i % 89 == 0 ? 0xFEFEFEFEu : i % 7 == 0 ? 0x00010203u : 0xFFFFFFFFu;
