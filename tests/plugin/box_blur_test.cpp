@@ -123,7 +123,9 @@ TEST_P(BoxBlur, QuotientsNearTheExactnessLimit) {
     for (int i = 0; i < w * h; ++i)
         in[i] = i % 97 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu;
     const Blurred out = blurBoth(in, w, h, 5000, 1);
-    EXPECT_EQ(out.plain, windowMean(in, w, h, w, 1));
+    // The pixel-by-pixel mean is slow here; it is the same for every level.
+    static const std::vector<uint32_t> expected = windowMean(in, w, h, w, 1);
+    EXPECT_EQ(out.plain, expected);
     EXPECT_EQ(out.plain, out.fast);
 }
 

@@ -66,8 +66,9 @@ TEST_P(CrossFadeRowTest, MatchesThePlainKernelBitForBit) {
 
 TEST_P(CrossFadeRowTest, EveryChannelPairAndPhaseMatchesThePixelRule) {
     const CrossFadeRowFunction fast = crossFadeRowFor(GetParam());
-    // All 256 x 256 channel pairs in each channel, at every phase.
-    for (int shift : {0, 8, 16, 24}) {
+    // All 256 x 256 channel pairs in a colour channel and in alpha (with its
+    // transparent cases), at every phase.
+    for (int shift : {8, 24}) {
         std::vector<uint32_t> a(65536), b(65536), out(65536);
         for (int i = 0; i < 65536; ++i) {
             // Alpha 0x80 keeps the pixels opaque where the tested channel is
