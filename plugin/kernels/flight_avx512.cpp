@@ -103,11 +103,11 @@ TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int heig
 /// (s * (255 - w) + o * w) / 255 per channel: the bytes of s and o paired,
 /// moved to -128..127, multiplied by (255 - w, w) and summed to
 /// v - 255 * 128 (v <= 65025), then v / 255 == (v * 32897) >> 23.
-TAVRELLE_AVX512 inline uint32_t blendPixel(uint32_t s, uint32_t o, uint64_t weightPair) {
+TAVRELLE_AVX512 inline uint32_t blendPixel(uint32_t s, uint32_t o, const uint64_t* weightPair) {
     const __m128i pairs = _mm_xor_si128(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)),
                                                           _mm_cvtsi32_si128(static_cast<int>(o))),
                                         _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i weights = _mm_cvtsi64_si128(static_cast<long long>(weightPair));
+    const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weightPair));
     const __m128i sum = _mm_add_epi16(_mm_maddubs_epi16(weights, pairs), _mm_set1_epi16(32640));
     const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(-32639)), 7);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
@@ -137,7 +137,7 @@ TAVRELLE_AVX512 void blendRows(const FlightFrame& frame, const FrameTables& tabl
             if (distances[xx] == kFlightSkipped)
                 continue;
             uint32_t& target = row[xx + distances[xx]];
-            target = blendPixel(moving[xx], target, tables.weightPairs[weights[xx]]);
+            target = blendPixel(moving[xx], target, &tables.weightPairs[weights[xx]]);
         }
     }
 }
