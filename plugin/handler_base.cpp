@@ -1,5 +1,10 @@
 #include "handler_base.h"
 
+#include "image_rows.h"
+#include "region_clip.h"
+
+#include <initializer_list>
+
 namespace tavrelle {
 
 tTVPTransHandlerBase::tTVPTransHandlerBase(tjs_uint64 duration, tjs_int width, tjs_int height)
@@ -34,6 +39,27 @@ tjs_error TVP_STDCALL tTVPTransHandlerBase::finalImage(iTVPScanLineProvider** ou
     if (output)
         *output = second;
     return TVP_S_OK;
+}
+
+tjs_error TVP_STDCALL tTVPTransHandlerBase::processRegion(tTVPDivisibleData* region) {
+    if (!region || !region->destination || !region->first || !region->second)
+        return TVP_E_FAIL;
+    tjs_int destinationWidth = 0, destinationHeight = 0;
+    tjs_error result = imageSize(region->destination, destinationWidth, destinationHeight);
+    if (result != TVP_S_OK)
+        return result;
+    for (iTVPScanLineProvider* source : {region->first, region->second}) {
+        tjs_int sourceWidth = 0, sourceHeight = 0;
+        result = imageSize(source, sourceWidth, sourceHeight);
+        if (result != TVP_S_OK)
+            return result;
+        if (sourceWidth < width_ || sourceHeight < height_)
+            return TVP_E_FAIL;
+    }
+    tTVPDivisibleData clipped = *region;
+    if (!clipRegion(clipped, width_, height_, destinationWidth, destinationHeight))
+        return TVP_S_OK;
+    return produceRegion(clipped);
 }
 
 void tTVPTransHandlerBase::advanceClock(tjs_uint64 tick) {

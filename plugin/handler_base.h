@@ -1,5 +1,5 @@
 // The skeleton every transition handler shares: reference count, phase
-// clock, end condition and final image.
+// clock, end condition, final image, and the checks every region passes.
 #pragma once
 
 #include "engine/tvp_interfaces.h"
@@ -12,6 +12,11 @@ public:
     tjs_error TVP_STDCALL releaseReference() override;
     tjs_error TVP_STDCALL applyOptions(iTVPSimpleOptionProvider* options) override;
     tjs_error TVP_STDCALL endUpdate() override;
+    /// Clips the region to the image and to the destination and produces
+    /// what is left. A region with no pixel left writes nothing and succeeds.
+    /// Missing images, a source smaller than the image, and failing size or
+    /// row requests end the call with the engine's error (or TVP_E_FAIL).
+    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) final;
     tjs_error TVP_STDCALL finalImage(iTVPScanLineProvider** output, iTVPScanLineProvider* first,
                                      iTVPScanLineProvider* second) override;
 
@@ -26,6 +31,12 @@ protected:
     /// (0..255). A duration of 0 is at its end from the first frame.
     void advanceClock(tjs_uint64 tick);
 
+    /// Writes the pixels of `region`. It holds at least one pixel; its
+    /// rectangle lies inside the image (0 <= x, x + width <= width_, and so
+    /// for y), its destination rectangle inside the destination image, and
+    /// both sources are at least width_ x height_.
+    virtual tjs_error produceRegion(const tTVPDivisibleData& region) = 0;
+
     tjs_int refCount_ = 1;
     tjs_uint64 startTick_ = 0;
     tjs_uint64 duration_;
@@ -35,26 +46,5 @@ protected:
     tjs_int phase_ = 0;
     bool firstUpdate_ = true;
 };
-
-/// Fetches the writable row `row` of `image`.
-inline uint32_t* writableRow(iTVPScanLineProvider* image, tjs_int row) {
-    void* pixels = nullptr;
-    image->writeRow(row, &pixels);
-    return static_cast<uint32_t*>(pixels);
-}
-
-/// Fetches row `row` of `image` for reading.
-inline const uint32_t* readableRow(iTVPScanLineProvider* image, tjs_int row) {
-    const void* pixels = nullptr;
-    image->readRow(row, &pixels);
-    return static_cast<const uint32_t*>(pixels);
-}
-
-/// Bytes from one row of `image` to the next.
-inline tjs_int rowPitch(iTVPScanLineProvider* image) {
-    tjs_int pitch = 0;
-    image->pitchBytes(&pitch);
-    return pitch;
-}
 
 } // namespace tavrelle

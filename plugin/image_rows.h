@@ -1,18 +1,41 @@
-// An engine image as the rows a kernel reads.
+// Engine images as the plug-in reaches them: single requests that report the
+// engine's failure, and a table of every row for the kernels.
 #pragma once
 
-#include "handler_base.h"
+#include "engine/tvp_interfaces.h"
 #include "kernels/row_source.h"
+
+#include <memory>
 
 namespace tavrelle {
 
+/// Row `row` of `image` for reading. The engine's error when the request
+/// fails, TVP_E_FAIL when it gives no row.
+tjs_error readableRow(iTVPScanLineProvider* image, tjs_int row, const uint32_t*& pixels);
+
+/// Row `row` of `image` for writing; failures as readableRow.
+tjs_error writableRow(iTVPScanLineProvider* image, tjs_int row, uint32_t*& pixels);
+
+/// Bytes from one row of `image` to the next, or the engine's error.
+tjs_error rowPitch(iTVPScanLineProvider* image, tjs_int& pitch);
+
+/// Width and height of `image`, or the engine's error.
+tjs_error imageSize(iTVPScanLineProvider* image, tjs_int& width, tjs_int& height);
+
+/// Rows 0 to height - 1 of an engine image, all fetched before a kernel
+/// reads any, so that a failing request ends the call before work starts.
 class ImageRows final : public RowSource {
 public:
-    explicit ImageRows(iTVPScanLineProvider* image) : image_(image) {}
-    const uint32_t* row(int y) override { return readableRow(image_, y); }
+    /// Room for `height` row pointers; allocation failure is thrown.
+    explicit ImageRows(tjs_int height);
+
+    /// Fetches every row of `image`: TVP_S_OK, or the first failure.
+    tjs_error fetch(iTVPScanLineProvider* image);
+    const uint32_t* row(int y) override { return rows_[y]; }
 
 private:
-    iTVPScanLineProvider* image_;
+    tjs_int height_;
+    std::unique_ptr<const uint32_t*[]> rows_;
 };
 
 } // namespace tavrelle

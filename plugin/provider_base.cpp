@@ -1,5 +1,7 @@
 #include "provider_base.h"
 
+#include <cstdint>
+
 namespace tavrelle {
 
 tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::addReference() {
@@ -33,6 +35,9 @@ tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::createHandler(
     if (!handler || !options)
         return TVP_E_FAIL;
     if (firstWidth != secondWidth || firstHeight != secondHeight)
+        return TVP_E_FAIL;
+    // Handlers keep sizes and positions as tjs_int: a larger size is no image.
+    if (firstWidth > INT32_MAX || firstHeight > INT32_MAX)
         return TVP_E_FAIL;
 
     ScopedVariant value;

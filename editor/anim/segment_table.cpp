@@ -30,6 +30,19 @@ bool putSegment(SegmentTable& table, const std::u16string& label, const AnimGrid
     return true;
 }
 
+bool isJumpableLabel(const std::u16string& label) {
+    if (label.empty())
+        return false;
+    for (char16_t unit : label) {
+        const bool blank = unit <= 0x20 || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
+                           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
+                           unit == 0x202F || unit == 0x205F || unit == 0x3000;
+        if (blank || unit == u'|' || unit == u'`')
+            return false;
+    }
+    return true;
+}
+
 bool deleteSegment(SegmentTable& table, const std::u16string& label) {
     return table.remove(label);
 }

@@ -21,6 +21,11 @@ struct AnimGrid {
 /// empty label or a cell size, cells per row or row count not above 0.
 bool putSegment(SegmentTable& table, const std::u16string& label, const AnimGrid& grid);
 
+/// Whether the engine can jump to `label`: not empty, and without white
+/// space (controls and blanks up to U+0020, and the Unicode blanks such as
+/// U+3000), "|" or "`", which end a label or a tag value in a script.
+bool isJumpableLabel(const std::u16string& label);
+
 /// Frees the segment `label`; false when there is none.
 bool deleteSegment(SegmentTable& table, const std::u16string& label);
 

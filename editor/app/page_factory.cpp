@@ -1,5 +1,6 @@
 #include "page_factory.h"
 
+#include "anim/anim_script_page.h"
 #include "charcard/char_card_page.h"
 
 namespace quorvale {
@@ -8,6 +9,8 @@ std::unique_ptr<EditorPage> makeEditorPage(int templateId, QWidget* parent) {
     switch (templateId) {
     case 129:
         return std::make_unique<CharCardPage>(parent);
+    case 130:
+        return std::make_unique<AnimScriptPage>(parent);
     default:
         return std::make_unique<BlankPage>(templateId, parent);
     }

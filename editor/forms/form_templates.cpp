@@ -54,6 +54,67 @@ FormTemplate charCardForm() {
                         }};
 }
 
+/// The animation script page, in tab order.
+FormTemplate animScriptForm() {
+    const auto label = [](const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{-1, ControlKind::Static, text, x, y, w, h, kStyleNone};
+    };
+    const auto box = [](int id, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Edit, u"", x, y, w, h, kDigits};
+    };
+    const auto button = [](int id, const char16_t* text, int x, int y, int w, int h,
+                           uint32_t style = kStyleNone) {
+        return ControlTemplate{id, ControlKind::PushButton, text, x, y, w, h, style};
+    };
+    return FormTemplate{
+        130,
+        u"",
+        216,
+        286,
+        {
+            button(1037, u"加载图片", 5, 0, 50, 15, kTabStop),
+            label(u"X", 10, 20, 30, 15),
+            label(u"Y", 120, 20, 35, 15),
+            label(u"Cell宽度", 10, 40, 35, 15),
+            label(u"Cell高度", 120, 40, 35, 15),
+            label(u"水平间距", 10, 60, 40, 15),
+            label(u"垂直间距", 120, 60, 35, 15),
+            label(u"每行Cell数", 10, 80, 40, 15),
+            label(u"行数", 120, 80, 30, 15),
+            box(1038, 55, 20, 40, 12),
+            box(1039, 165, 20, 35, 12),
+            box(1040, 55, 40, 40, 12),
+            box(1041, 165, 40, 35, 12),
+            box(1042, 55, 60, 40, 12),
+            box(1043, 165, 60, 35, 12),
+            box(1044, 55, 80, 40, 12),
+            box(1045, 165, 80, 35, 12),
+            label(u"Segment标签", 5, 100, 45, 15),
+            {1046, ControlKind::Edit, u"", 55, 100, 75, 12, kStyleNone},
+            button(1047, u"添加/修改", 135, 100, 45, 15),
+            {1048, ControlKind::ListBox, u"", 5, 120, 205, 80, kVScroll},
+            button(1049, u"删除", 185, 100, 25, 15),
+            label(u"动画持续时间(单位:1/50秒)", 5, 200, 100, 15),
+            box(1050, 110, 200, 30, 12),
+            button(1051, u"设置", 180, 200, 30, 15),
+            label(u"当前模式", 115, 0, 35, 15),
+            {1053, ControlKind::ComboBox, u"", 155, 0, 55, 140, kDropDownList},
+            label(u"Cell序号", 15, 255, 35, 15),
+            {1054, ControlKind::ComboBox, u"", 55, 255, 29, 195, kDropDownList | kVScroll},
+            label(u"目的位置", 15, 235, 35, 15),
+            box(1055, 65, 235, 40, 12),
+            label(u"Y", 115, 235, 10, 15),
+            box(1056, 125, 235, 40, 12),
+            {-1, ControlKind::GroupBox, u"添加/修改关键帧", 5, 220, 170, 55, kStyleNone},
+            label(u"X", 55, 235, 10, 15),
+            button(1057, u"添加/修改", 90, 255, 45, 15),
+            button(1058, u"删除", 140, 255, 25, 15),
+            {1059, ControlKind::CheckBox, u"循环", 145, 200, 30, 15, kStyleNone},
+            button(1060, u"保存", 180, 225, 30, 15),
+            button(1061, u"导出", 180, 245, 30, 15),
+        }};
+}
+
 std::map<int, FormTemplate> makeForms() {
     std::map<int, FormTemplate> forms;
     forms[102] = FormTemplate{
@@ -72,9 +133,10 @@ std::map<int, FormTemplate> makeForms() {
              kTabStop | kMultiLine | kReadOnly},
         }};
     // Page templates: child forms of 216 x 286 units.
-    for (int id : {130, 132, 133})
+    for (int id : {132, 133})
         forms[id] = FormTemplate{id, u"", 216, 286, {}};
     forms[129] = charCardForm();
+    forms[130] = animScriptForm();
     return forms;
 }
 

@@ -11,7 +11,7 @@ namespace tavrelle {
 
 tTVPBlurFadeTransHandler::tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int width,
                                                    tjs_int height, const BlurOptions& blur)
-    : tTVPTransHandlerBase(duration, width, height), blur_(blur) {
+    : tTVPTransHandlerBase(duration, width, height), blur_(blur), sourceRows_(height) {
     const int64_t pixels = static_cast<int64_t>(width) * height;
     blurred1_ = allocateBuffer<uint32_t>(pixels);
     blurred2_ = allocateBuffer<uint32_t>(pixels);
@@ -52,28 +52,38 @@ tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {
     return TVP_S_TRUE;
 }
 
-tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::processRegion(tTVPDivisibleData* region) {
+tjs_error tTVPBlurFadeTransHandler::produceRegion(const tTVPDivisibleData& region) {
     if (stale1_) {
-        ImageRows rows(region->first);
-        boxBlur(rows, width_, height_, radius1x_, radius1y_, blurred1_.get(), blurScratch_.get());
+        const tjs_error result = sourceRows_.fetch(region.first);
+        if (result != TVP_S_OK)
+            return result;
+        boxBlur(sourceRows_, width_, height_, radius1x_, radius1y_, blurred1_.get(),
+                blurScratch_.get());
         stale1_ = false;
     }
     if (stale2_) {
-        ImageRows rows(region->second);
-        boxBlur(rows, width_, height_, radius2x_, radius2y_, blurred2_.get(), blurScratch_.get());
+        const tjs_error result = sourceRows_.fetch(region.second);
+        if (result != TVP_S_OK)
+            return result;
+        boxBlur(sourceRows_, width_, height_, radius2x_, radius2y_, blurred2_.get(),
+                blurScratch_.get());
         stale2_ = false;
     }
-    if (region->width <= 0 || region->height <= 0)
-        return TVP_S_OK;
-    const tjs_int pitch = rowPitch(region->destination);
-    auto* target =
-        reinterpret_cast<uint8_t*>(writableRow(region->destination, region->destinationY));
-    for (tjs_int i = 0; i < region->height; ++i) {
-        const size_t offset = static_cast<size_t>(region->y + i) * width_ + region->x;
+    tjs_int pitch = 0;
+    uint32_t* row = nullptr;
+    tjs_error result = rowPitch(region.destination, pitch);
+    if (result == TVP_S_OK)
+        result = writableRow(region.destination, region.destinationY, row);
+    if (result != TVP_S_OK)
+        return result;
+    // Destination row i lies i pitches from the first: rows of the
+    // destination image, which hold the clipped region.
+    auto* first = reinterpret_cast<uint8_t*>(row);
+    for (tjs_int i = 0; i < region.height; ++i) {
+        auto* target = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(i) * pitch);
+        const size_t offset = static_cast<size_t>(region.y + i) * width_ + region.x;
         crossFadeRow(blurred1_.get() + offset, blurred2_.get() + offset,
-                     reinterpret_cast<uint32_t*>(target) + region->destinationX, region->width,
-                     phase_);
-        target += pitch;
+                     target + region.destinationX, region.width, phase_);
     }
     return TVP_S_OK;
 }

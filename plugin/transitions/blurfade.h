@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../handler_base.h"
+#include "../image_rows.h"
 #include "../provider_base.h"
 
 #include <memory>
@@ -20,12 +21,15 @@ public:
                              const BlurOptions& blur);
 
     tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
-    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) override;
+
+protected:
+    tjs_error produceRegion(const tTVPDivisibleData& region) override;
 
 private:
     tjs_int radiusAt(tjs_int blur, tjs_uint64 ticks) const;
 
     BlurOptions blur_;
+    ImageRows sourceRows_; ///< rows of the source being blurred
     tjs_int radius1x_ = 0, radius1y_ = 0, previous1x_ = 0, previous1y_ = 0;
     tjs_int radius2x_ = 0, radius2y_ = 0, previous2x_ = 0, previous2y_ = 0;
     bool stale1_ = true;

@@ -1,5 +1,7 @@
 #include "scanline.h"
 
+#include "../image_rows.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,28 +15,43 @@ tjs_error TVP_STDCALL tTVPScanLineTransHandler::startUpdate(tjs_uint64 tick) {
 
 void scanLineRow(const uint32_t* first, const uint32_t* second, uint32_t* out, tjs_int row,
                  tjs_int x, tjs_int count, tjs_int width, tjs_int split) {
-    // Columns c in [x, x + count). An even row shows the second image left of
-    // the split and the first image moved right by it; an odd row the first
-    // image moved left by it, then the second image.
-    const tjs_int boundary = (row % 2 == 0) ? split : width - split;
+    // Columns c in [x, x + count), 0 <= x, x + count <= width, 0 <= split <=
+    // width. An even row shows the second image left of the boundary and the
+    // first image moved right by the split; an odd row the first image moved
+    // left by it, then the second image. Pointers are formed only for the
+    // parts that are copied, so each stays inside its row.
+    const bool even = row % 2 == 0;
+    const tjs_int boundary = even ? split : width - split;
+    // boundary - x lies within -width..width: no overflow.
     const tjs_int leading = std::clamp(boundary - x, 0, count);
     const tjs_int trailing = count - leading;
-    const uint32_t* left = (row % 2 == 0) ? second + x : first + (x + split);
-    const uint32_t* right = (row % 2 == 0) ? first + (x + leading - split) : second + (x + leading);
-    if (leading > 0)
+    if (leading > 0) {
+        // Odd row: x + leading <= width - split, so x + split < width.
+        const uint32_t* left = even ? second + x : first + (x + split);
         std::memcpy(out, left, sizeof(uint32_t) * leading);
-    if (trailing > 0)
+    }
+    if (trailing > 0) {
+        // Even row: x + leading >= split, so the first-image column is 0..width.
+        const uint32_t* right = even ? first + (x + leading - split) : second + (x + leading);
         std::memcpy(out + leading, right, sizeof(uint32_t) * trailing);
+    }
 }
 
-tjs_error TVP_STDCALL tTVPScanLineTransHandler::processRegion(tTVPDivisibleData* region) {
-    if (region->width <= 0)
-        return TVP_S_OK;
-    for (tjs_int i = 0; i < region->height; ++i) {
-        const tjs_int row = region->y + i;
-        uint32_t* out = writableRow(region->destination, region->destinationY + i);
-        scanLineRow(readableRow(region->first, row), readableRow(region->second, row),
-                    out + region->destinationX, row, region->x, region->width, width_, split_);
+tjs_error tTVPScanLineTransHandler::produceRegion(const tTVPDivisibleData& region) {
+    for (tjs_int i = 0; i < region.height; ++i) {
+        const tjs_int row = region.y + i;
+        uint32_t* out = nullptr;
+        const uint32_t* first = nullptr;
+        const uint32_t* second = nullptr;
+        tjs_error result = writableRow(region.destination, region.destinationY + i, out);
+        if (result == TVP_S_OK)
+            result = readableRow(region.first, row, first);
+        if (result == TVP_S_OK)
+            result = readableRow(region.second, row, second);
+        if (result != TVP_S_OK)
+            return result;
+        scanLineRow(first, second, out + region.destinationX, row, region.x, region.width, width_,
+                    split_);
     }
     return TVP_S_OK;
 }

@@ -13,7 +13,9 @@ public:
         : tTVPTransHandlerBase(duration, width, height) {}
 
     tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
-    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) override;
+
+protected:
+    tjs_error produceRegion(const tTVPDivisibleData& region) override;
 
 private:
     tjs_int split_ = 0; ///< sliding distance in pixels: width * phase / 255
@@ -30,7 +32,8 @@ protected:
 };
 
 /// Writes columns [x, x + count) of source row `row` of the scanline frame
-/// with split `split` and image width `width` to `out`.
+/// with split `split` (0..width) and image width `width` to `out`; the
+/// columns lie inside the image.
 void scanLineRow(const uint32_t* first, const uint32_t* second, uint32_t* out, tjs_int row,
                  tjs_int x, tjs_int count, tjs_int width, tjs_int split);
 

@@ -3,6 +3,7 @@
 #include "../buffer.h"
 #include "../image_rows.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -38,20 +39,38 @@ bool optionIs(iTVPSimpleOptionProvider* options, const tjs_char* name, const tjs
 } // namespace
 
 tTVP3duniversalTransHandler::tTVP3duniversalTransHandler(tjs_uint64 duration, tjs_int width,
-                                                         tjs_int height, bool hsb, bool gather,
-                                                         iTVPScanLineProvider* rule)
-    : tTVPTransHandlerBase(duration, width, height), gather_(gather) {
+                                                         tjs_int height, bool gather)
+    : tTVPTransHandlerBase(duration, width, height), gather_(gather), firstRows_(height),
+      secondRows_(height) {
     const int64_t pixels = static_cast<int64_t>(width) * height;
     work_ = allocateBuffer<uint32_t>(pixels);
     rule_ = allocateBuffer<uint32_t>(pixels);
     scratch_ = allocateBuffer<uint32_t>(flightScratchValues(width));
-    for (tjs_int y = 0; y < height; ++y) {
-        const uint32_t* source = readableRow(rule, y);
-        uint32_t* entries = rule_.get() + static_cast<size_t>(y) * width;
-        for (tjs_int x = 0; x < width; ++x)
+    fillFlightTables(tables_);
+}
+
+tjs_error tTVP3duniversalTransHandler::readRule(iTVPScanLineProvider* rule, bool hsb) {
+    for (tjs_int y = 0; y < height_; ++y) {
+        const uint32_t* source = nullptr;
+        const tjs_error result = readableRow(rule, y, source);
+        if (result != TVP_S_OK)
+            return result;
+        uint32_t* entries = rule_.get() + static_cast<size_t>(y) * width_;
+        for (tjs_int x = 0; x < width_; ++x)
             entries[x] = hsb ? hsbRuleEntry(source[x]) : source[x];
     }
-    fillFlightTables(tables_);
+    return TVP_S_OK;
+}
+
+bool tTVP3duniversalTransHandler::indexable(tjs_int width, tjs_int height) {
+    // The rebuild forms every target, up to kLargestFlight pixels past each
+    // edge, as row * width + column in int before it tests whether the
+    // target is inside. The largest is (height - 1 + 127) * width + (width -
+    // 1 + 127) = (height + 127) * width + 126; the smallest, -127 * width -
+    // 127, is no larger in magnitude.
+    constexpr int64_t kLargestFlight = 127;
+    return width >= 0 && height >= 0 &&
+           (height + kLargestFlight) * width + (kLargestFlight - 1) <= INT32_MAX;
 }
 
 tjs_error TVP_STDCALL tTVP3duniversalTransHandler::startUpdate(tjs_uint64 tick) {
@@ -62,12 +81,16 @@ tjs_error TVP_STDCALL tTVP3duniversalTransHandler::startUpdate(tjs_uint64 tick) 
     return TVP_S_TRUE;
 }
 
-tjs_error TVP_STDCALL tTVP3duniversalTransHandler::processRegion(tTVPDivisibleData* region) {
+tjs_error tTVP3duniversalTransHandler::produceRegion(const tTVPDivisibleData& region) {
     if (stale_) {
-        ImageRows first(region->first), second(region->second);
+        tjs_error result = firstRows_.fetch(region.first);
+        if (result == TVP_S_OK)
+            result = secondRows_.fetch(region.second);
+        if (result != TVP_S_OK)
+            return result;
         FlightFrame frame;
-        frame.moving = gather_ ? &second : &first;
-        frame.background = gather_ ? &first : &second;
+        frame.moving = gather_ ? &secondRows_ : &firstRows_;
+        frame.background = gather_ ? &firstRows_ : &secondRows_;
         frame.rule = rule_.get();
         frame.tables = &tables_;
         frame.width = width_;
@@ -77,13 +100,14 @@ tjs_error TVP_STDCALL tTVP3duniversalTransHandler::processRegion(tTVPDivisibleDa
         rebuildFlight(frame, work_.get(), scratch_.get());
         stale_ = false;
     }
-    if (region->width <= 0)
-        return TVP_S_OK;
-    for (tjs_int i = 0; i < region->height; ++i) {
-        uint32_t* target = writableRow(region->destination, region->destinationY + i);
-        std::memcpy(target + region->destinationX,
-                    work_.get() + static_cast<size_t>(region->y + i) * width_ + region->x,
-                    sizeof(uint32_t) * region->width);
+    for (tjs_int i = 0; i < region.height; ++i) {
+        uint32_t* target = nullptr;
+        const tjs_error result = writableRow(region.destination, region.destinationY + i, target);
+        if (result != TVP_S_OK)
+            return result;
+        std::memcpy(target + region.destinationX,
+                    work_.get() + static_cast<size_t>(region.y + i) * width_ + region.x,
+                    sizeof(uint32_t) * region.width);
     }
     return TVP_S_OK;
 }
@@ -94,6 +118,9 @@ tTVP3duniversalTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* optio
                                                  ScopedVariant&, const HandlerBasics& basics) {
     const bool hsb = optionIs(options, u"type", u"HSB");
     const bool gather = optionIs(options, u"type2", u"CENTER");
+    // Refused before the rule image is asked for: nothing to release.
+    if (!tTVP3duniversalTransHandler::indexable(basics.width, basics.height))
+        return nullptr;
     const tjs_char* ruleName = nullptr;
     if (options->readString(u"rule", &ruleName) < 0 || !imageLoader)
         return nullptr;
@@ -103,8 +130,19 @@ tTVP3duniversalTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* optio
         !rule)
         return nullptr;
     ImageReference release(rule);
-    return new tTVP3duniversalTransHandler(basics.duration, basics.width, basics.height, hsb,
-                                           gather, rule);
+    // The rule map is read row by row over the whole image: a rule image of
+    // another size would be read past its end.
+    tjs_int ruleWidth = 0, ruleHeight = 0;
+    if (imageSize(rule, ruleWidth, ruleHeight) != TVP_S_OK || ruleWidth != basics.width ||
+        ruleHeight != basics.height)
+        return nullptr;
+    auto* handler =
+        new tTVP3duniversalTransHandler(basics.duration, basics.width, basics.height, gather);
+    if (handler->readRule(rule, hsb) != TVP_S_OK) {
+        handler->releaseReference();
+        return nullptr;
+    }
+    return handler;
 }
 
 } // namespace tavrelle

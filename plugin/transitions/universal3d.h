@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../handler_base.h"
+#include "../image_rows.h"
 #include "../kernels/flight.h"
 #include "../provider_base.h"
 
@@ -12,12 +13,21 @@ namespace tavrelle {
 
 class tTVP3duniversalTransHandler final : public tTVPTransHandlerBase {
 public:
-    /// Reads the rule map from `rule` (width x height), raw or in HSB form.
-    tTVP3duniversalTransHandler(tjs_uint64 duration, tjs_int width, tjs_int height, bool hsb,
-                                bool gather, iTVPScanLineProvider* rule);
+    /// Allocates the work image and the rule map; allocation failure is
+    /// thrown.
+    tTVP3duniversalTransHandler(tjs_uint64 duration, tjs_int width, tjs_int height, bool gather);
+
+    /// Fills the rule map from `rule`, an image of at least width x height,
+    /// raw or in HSB form: TVP_S_OK, or the failure of a row request.
+    tjs_error readRule(iTVPScanLineProvider* rule, bool hsb);
+
+    /// True when the flight rebuild can index an image of this size.
+    static bool indexable(tjs_int width, tjs_int height);
 
     tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
-    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) override;
+
+protected:
+    tjs_error produceRegion(const tTVPDivisibleData& region) override;
 
 private:
     std::unique_ptr<uint32_t[]> work_; ///< the frame of the current phase
@@ -27,6 +37,8 @@ private:
     bool stale_ = true;
     bool gather_;
     FlightTables tables_;
+    ImageRows firstRows_; ///< rows of the sources, fetched for each rebuild
+    ImageRows secondRows_;
 };
 
 class tTVP3duniversalTransHandlerProvider final : public tTVPTransHandlerProviderBase {

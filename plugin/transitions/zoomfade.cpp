@@ -1,9 +1,9 @@
 #include "zoomfade.h"
 
 #include "../buffer.h"
+#include "../image_rows.h"
 #include "../kernels/crossfade.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tavrelle {
@@ -36,34 +36,44 @@ tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
     return TVP_S_TRUE;
 }
 
-tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::processRegion(tTVPDivisibleData* region) {
-    // The column maps hold one entry per column of the image.
-    const tjs_int count = std::min(region->width, width_);
-    if (count <= 0 || region->height <= 0 || height_ <= 0)
-        return TVP_S_OK;
+tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& region) {
+    // The region is at most width_ columns: the column maps hold them all.
+    const tjs_int count = region.width;
     const tjs_int cx = width_ / 2;
     const tjs_int cy = height_ / 2;
+    tjs_int pitch = 0;
+    uint32_t* row = nullptr;
+    tjs_error result = rowPitch(region.destination, pitch);
+    if (result == TVP_S_OK)
+        result = writableRow(region.destination, region.destinationY, row);
+    if (result != TVP_S_OK)
+        return result;
     // Source coordinates of the region's first pixel, scaled about (cx, cy),
     // carried forward by repeated addition.
-    double sx1 = region->firstX * step1_ + cx * (1.0 - step1_);
-    double sy1 = region->firstY * step1_ + cy * (1.0 - step1_);
-    double sx2 = region->secondX * step2_ + cx * (1.0 - step2_);
-    double sy2 = region->secondY * step2_ + cy * (1.0 - step2_);
+    double sx1 = region.firstX * step1_ + cx * (1.0 - step1_);
+    double sy1 = region.firstY * step1_ + cy * (1.0 - step1_);
+    double sx2 = region.secondX * step2_ + cx * (1.0 - step2_);
+    double sy2 = region.secondY * step2_ + cy * (1.0 - step2_);
     for (tjs_int j = 0; j < count; ++j) {
         columns1_[j] = sampleIndex(sx1, width_);
         sx1 += step1_;
         columns2_[j] = sampleIndex(sx2, width_);
         sx2 += step2_;
     }
-    const tjs_int pitch = rowPitch(region->destination);
-    auto* target =
-        reinterpret_cast<uint8_t*>(writableRow(region->destination, region->destinationY));
-    for (tjs_int i = 0; i < region->height; ++i) {
-        const uint32_t* row1 = readableRow(region->first, sampleIndex(sy1, height_));
-        const uint32_t* row2 = readableRow(region->second, sampleIndex(sy2, height_));
+    // Destination row i lies i pitches from the first: rows of the
+    // destination image, which hold the clipped region.
+    auto* first = reinterpret_cast<uint8_t*>(row);
+    for (tjs_int i = 0; i < region.height; ++i) {
+        const uint32_t* row1 = nullptr;
+        const uint32_t* row2 = nullptr;
+        result = readableRow(region.first, sampleIndex(sy1, height_), row1);
+        if (result == TVP_S_OK)
+            result = readableRow(region.second, sampleIndex(sy2, height_), row2);
+        if (result != TVP_S_OK)
+            return result;
+        auto* target = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(i) * pitch);
         crossFadeSampled(row1, columns1_.get(), row2, columns2_.get(), width_,
-                         reinterpret_cast<uint32_t*>(target) + region->destinationX, count, phase_);
-        target += pitch;
+                         target + region.destinationX, count, phase_);
         sy1 += step1_;
         sy2 += step2_;
     }

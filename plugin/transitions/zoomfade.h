@@ -21,7 +21,9 @@ public:
                              double zoom2);
 
     tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
-    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) override;
+
+protected:
+    tjs_error produceRegion(const tTVPDivisibleData& region) override;
 
 private:
     double zoom1_;

@@ -151,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                         CreationFailure::kTimeInteger},
         CreationFailure{"WidthsDiffer", true, true, 640, 480, 639, 480,
                         CreationFailure::kTimeInteger},
+        // Sizes are 32-bit unsigned; one beyond 2^31 - 1 is no image.
+        CreationFailure{"WidthBeyondInt", true, true, 0x80000000u, 1, 0x80000000u, 1,
+                        CreationFailure::kTimeInteger},
+        CreationFailure{"HeightBeyondInt", true, true, 1, 0xFFFFFFFFu, 1, 0xFFFFFFFFu,
+                        CreationFailure::kTimeInteger},
         CreationFailure{"TimeAbsent", true, true, 8, 8, 8, 8, CreationFailure::kTimeAbsent},
         CreationFailure{"TimeVoid", true, true, 8, 8, 8, 8, CreationFailure::kTimeVoid}),
     [](const auto& info) { return std::string(info.param.name); });

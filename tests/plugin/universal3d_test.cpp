@@ -2,9 +2,12 @@
 // oracle of the flight.
 #include "host_fixture.h"
 #include "image_loader.h"
+#include "probe_image.h"
 #include "variant.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 namespace tavrelle_test {
@@ -46,6 +49,21 @@ Picture expectedFrame(const Picture& first, const Picture& second, const Picture
     return work;
 }
 
+/// Hands out one ProbeImage, with a reference for the caller to drop.
+class ProbeLoader : public iTVPSimpleImageProvider {
+public:
+    explicit ProbeLoader(ProbeImage& image) : image_(image) {}
+    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint, tjs_uint,
+                                    iTVPScanLineProvider** image) override {
+        image_.addReference();
+        *image = &image_;
+        return 0;
+    }
+
+private:
+    ProbeImage& image_;
+};
+
 class UniversalTest : public PluginTest {
 protected:
     std::unique_ptr<TransitionRun> startRule(const Picture& rule, const char* type = nullptr,
@@ -78,41 +96,61 @@ TEST_F(UniversalTest, FramesFollowTheFlightRules) {
 }
 
 TEST_F(UniversalTest, HsbFormReadsTheRuleThroughHueSaturationBrightness) {
-    const int w = 40, h = 30;
-    const Picture a = randomPicture(w, h, 4), b = randomPicture(w, h, 5);
-    // A rule of saturated hues, bright to dark: every pixel flies its own way.
-    Picture rule(w, h);
-    Picture hsb(w, h);
+    // Rule pixels and their HSB entries, worked out by hand (integer
+    // divisions truncate toward zero). Entry bytes: alpha, threshold
+    // 255 - max, distance min(2 s, 255), direction h * 255 / 360.
+    struct Case {
+        uint32_t pixel, entry;
+    };
+    const Case cases[] = {
+        // red 255, 0, 0: r is max, g >= b: h = 60 * 0 / 255 = 0;
+        // s = 255 * 255 / 255 = 255; threshold 0.
+        {0xFFFF0000u, 0xFF00FF00u},
+        // green: h = 60 * 0 / 255 + 120 = 120, direction 30600 / 360 = 85.
+        {0xFF00FF00u, 0xFF00FF55u},
+        // blue: h = 240, direction 61200 / 360 = 170.
+        {0xFF0000FFu, 0xFF00FFAAu},
+        // grey 128: delta 0, h = 0, s = 0; threshold 255 - 128 = 127.
+        {0xFF808080u, 0xFF7F0000u},
+        // 255, 128, 0: h = 7680 / 255 = 30, direction 7650 / 360 = 21.
+        {0xFFFF8000u, 0xFF00FF15u},
+        // 200, 50, 100: r max, g < b: h = -3000 / 150 + 360 = 340,
+        // direction 86700 / 360 = 240; s = 38250 / 200 = 191, distance 255;
+        // threshold 55.
+        {0xFFC83264u, 0xFF37FFF0u},
+        // 100, 200, 40: g max: h = -3600 / 160 + 120 = -22 + 120 = 98 (not
+        // 97: truncated toward zero), direction 24990 / 360 = 69; s = 40800
+        // / 200 = 204, distance 255; threshold 55.
+        {0xFF64C828u, 0xFF37FF45u},
+        // 100, 90, 80: r max: h = 600 / 20 = 30, direction 21; s = 5100 /
+        // 100 = 51, distance 102; threshold 155.
+        {0xFF645A50u, 0xFF9B6615u},
+        // 30, 10, 90: b max: h = 1200 / 80 + 240 = 255, direction 65025 /
+        // 360 = 180; s = 20400 / 90 = 226, distance 255; threshold 165.
+        {0xFF1E0A5Au, 0xFFA5FFB4u},
+        // black: max 0, so s = 0; threshold 255.
+        {0xFF000000u, 0xFFFF0000u},
+        // yellow 255, 255, 0: g = max is tested first: h = -15300 / 255 +
+        // 120 = 60, direction 15300 / 360 = 42.
+        {0xFFFFFF00u, 0xFF00FF2Au},
+    };
+    const int count = static_cast<int>(std::size(cases));
+    // The cases tiled over the image, so that every entry steers flights.
+    const int w = 29, h = 23;
+    Picture rule(w, h), entries(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t r = x * 6, g = y * 8, blue = 255 - x * 3;
-            rule.at(x, y) = 0xFF000000u | r << 16 | g << 8 | blue;
+            rule.at(x, y) = cases[(x + 3 * y) % count].pixel;
+            entries.at(x, y) = cases[(x + 3 * y) % count].entry;
         }
+    const Picture a = randomPicture(w, h, 4), b = randomPicture(w, h, 5);
     HostImage first(a), second(b);
     auto run = startRule(rule, "HSB");
-    // The oracle reads the same entries as the plug-in's HSB form; check it
-    // against a few hand-computed ones first.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = rule.at(x, y);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
-            const int mx = std::max({r, g, bl}), mn = std::min({r, g, bl}), d = mx - mn;
-            int hue = 0;
-            if (d == 0)
-                hue = 0;
-            else if (g == mx)
-                hue = 60 * (bl - r) / d + 120;
-            else if (bl == mx)
-                hue = 60 * (r - g) / d + 240;
-            else
-                hue = 60 * (g - bl) / d + (g >= bl ? 0 : 360);
-            const int s = mx == 0 ? 0 : d * 255 / mx;
-            hsb.at(x, y) = 0xFF000000u | static_cast<uint32_t>(255 - mx) << 16 |
-                           static_cast<uint32_t>(std::min(2 * s, 255)) << 8 |
-                           static_cast<uint32_t>(hue * 255 / 360);
-        }
-    for (int phase : {0, 90, 180, 255})
-        EXPECT_EQ(renderFrame(*run, phase, first, second), expectedFrame(a, b, hsb, phase, false))
+    // Every phase: a distance or direction one off moves some pixel at
+    // some phase only.
+    for (int phase = 0; phase <= 255; ++phase)
+        ASSERT_EQ(renderFrame(*run, phase, first, second),
+                  expectedFrame(a, b, entries, phase, false))
             << phase;
 }
 
@@ -267,19 +305,78 @@ TEST_F(UniversalTest, CreationFailsWithoutALoadableRule) {
     EXPECT_EQ(HostImage::liveSharedCount(), 0);
 }
 
-/// Hands out a one-pixel image whatever size is asked, so that creation
-/// reaches its buffers for any size.
-class AnySizeLoader : public iTVPSimpleImageProvider {
+/// An image of any size whose rows are all the same row of `width` pixels,
+/// so that creation reaches its buffers for any size without the memory of
+/// a whole image. Frees itself on its last release.
+class UniformImage : public iTVPScanLineProvider {
 public:
-    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint, tjs_uint,
-                                    iTVPScanLineProvider** image) override {
-        *image = HostImage::createShared(Picture(1, 1));
+    UniformImage(tjs_uint width, tjs_uint height, uint32_t even, uint32_t odd)
+        : width_(width), height_(height), row_(width) {
+        for (size_t x = 0; x < row_.size(); ++x)
+            row_[x] = x % 2 ? odd : even;
+        ++live;
+    }
+    virtual ~UniformImage() { --live; }
+    tjs_error TVP_STDCALL addReference() override {
+        ++references_;
         return 0;
     }
+    tjs_error TVP_STDCALL releaseReference() override {
+        if (--references_ == 0)
+            delete this;
+        return 0;
+    }
+    tjs_error TVP_STDCALL imageWidth(tjs_int* width) override {
+        *width = static_cast<tjs_int>(width_);
+        return 0;
+    }
+    tjs_error TVP_STDCALL imageHeight(tjs_int* height) override {
+        *height = static_cast<tjs_int>(height_);
+        return 0;
+    }
+    tjs_error TVP_STDCALL pixelFormat(tjs_int* bits) override {
+        *bits = 32;
+        return 0;
+    }
+    tjs_error TVP_STDCALL pitchBytes(tjs_int* pitch) override {
+        *pitch = 0;
+        return 0;
+    }
+    tjs_error TVP_STDCALL readRow(tjs_int row, const void** pixels) override {
+        *pixels = row >= 0 && static_cast<tjs_uint>(row) < height_ ? row_.data() : nullptr;
+        return 0;
+    }
+    tjs_error TVP_STDCALL writeRow(tjs_int, void** pixels) override {
+        *pixels = nullptr;
+        return -1;
+    }
+    static inline int live = 0;
+
+private:
+    tjs_uint width_, height_;
+    std::vector<uint32_t> row_;
+    int references_ = 1;
+};
+
+/// Serves a UniformImage of the size asked, its columns alternating
+/// between two rule pixels.
+class UniformLoader : public iTVPSimpleImageProvider {
+public:
+    UniformLoader(uint32_t even = 0, uint32_t odd = 0) : even_(even), odd_(odd) {}
+    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
+                                    tjs_uint height, iTVPScanLineProvider** image) override {
+        ++requests;
+        *image = new UniformImage(width, height, even_, odd_);
+        return 0;
+    }
+    int requests = 0;
+
+private:
+    uint32_t even_, odd_;
 };
 
 TEST_F(UniversalTest, AllocationFailureReleasesTheRuleImage) {
-    AnySizeLoader loader;
+    UniformLoader loader;
     OptionSet options;
     options.setInteger("time", 100);
     options.setText("rule", "big");
@@ -290,9 +387,87 @@ TEST_F(UniversalTest, AllocationFailureReleasesTheRuleImage) {
                      ->createHandler(&options, &loader, 0, 40000, 40000, 40000, 40000, nullptr,
                                      nullptr, &handler),
                  std::bad_alloc);
+    EXPECT_EQ(loader.requests, 1);
     EXPECT_EQ(handler, nullptr);
-    EXPECT_EQ(HostImage::liveSharedCount(), 0);
+    EXPECT_EQ(UniformImage::live, 0);
     EXPECT_EQ(liveVariantCount(), liveVariants);
+}
+
+TEST_F(UniversalTest, SizesTheFlightCannotIndexAreRefused) {
+    // The rebuild forms every target, up to 127 pixels past each edge, as
+    // row * width + column in int: (height + 127) * width + 126 must stay
+    // within 2147483647. 17100000 x 1: 128 * 17100000 = 2188800000, over;
+    // 16000000 x 1: 128 * 16000000 + 126 = 2048000126, within.
+    struct Case {
+        tjs_uint width, height;
+        bool accepted;
+    };
+    // Directions 64 (down 126 rows) and 192 (up 127), distance 255,
+    // threshold 0: at phase 255 every pixel's target row is 126 or -127.
+    UniformLoader loader(0xFF00FF40u, 0xFF00FFC0u);
+    OptionSet options;
+    options.setInteger("time", 255);
+    options.setText("rule", "tall");
+    for (const Case& c : {Case{17100000, 1, false}, Case{17100000, 126, false},
+                          Case{126, 17100000, false}, Case{16000000, 1, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        loader.requests = 0;
+        const Creation creation =
+            createHandler(session_->engine().provider("3duniversal"), &options, &loader, c.width,
+                          c.height, c.width, c.height);
+        EXPECT_EQ(UniformImage::live, 0);
+        if (!c.accepted) {
+            EXPECT_EQ(creation.result, -1);
+            EXPECT_EQ(creation.handler, nullptr);
+            EXPECT_EQ(loader.requests, 0) << "refused before the rule image is asked for";
+            continue;
+        }
+        ASSERT_EQ(creation.result, 0);
+        TransitionRun run(creation.handler);
+        const int w = static_cast<int>(c.width), h = static_cast<int>(c.height);
+        HostImage first(Picture(w, h, 0xFF0000FFu)), second(Picture(w, h, 0xFF00FF00u));
+        HostImage destination(w, h);
+        run.frame(0, first, second, destination);
+        run.frame(255, first, second, destination);
+        // Every pixel flies out of the one-row image: the second image shows.
+        const uint32_t* row = destination.row(0);
+        EXPECT_TRUE(std::all_of(row, row + w, [](uint32_t p) { return p == 0xFF00FF00u; }));
+    }
+}
+
+TEST_F(UniversalTest, RuleImageOfAnotherSizeOrUnreadableIsRefusedAndReleased) {
+    // Asked for 12 x 7.
+    struct Case {
+        const char* name;
+        int width, height;
+        tjs_error sizeError;
+        int failingRow;
+        tjs_error rowError;
+    };
+    const Case cases[] = {
+        {"one row short", 12, 6, 0, -1, 0},    {"one row more", 12, 8, 0, -1, 0},
+        {"one column short", 11, 7, 0, -1, 0}, {"one column more", 13, 7, 0, -1, 0},
+        {"size unknown", 12, 7, -4, -1, 0},    {"row 3 fails", 12, 7, 0, 3, -6},
+        {"row 3 is missing", 12, 7, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeImage rule(randomPicture(c.width, c.height, 21));
+        if (c.sizeError)
+            rule.failSize(c.sizeError);
+        if (c.failingRow >= 0)
+            rule.failRow(c.failingRow, c.rowError);
+        ProbeLoader loader(rule);
+        OptionSet options;
+        options.setInteger("time", 100);
+        options.setText("rule", "wipe");
+        const Creation creation = createHandler(session_->engine().provider("3duniversal"),
+                                                &options, &loader, 12, 7, 12, 7);
+        EXPECT_EQ(creation.result, -1);
+        EXPECT_EQ(creation.handler, nullptr);
+        EXPECT_EQ(rule.references(), 1) << "the loader's reference was not dropped";
+        EXPECT_EQ(rule.outsideRequests(), 0);
+    }
 }
 
 TEST(AllTransitions, AreOfferedAndRunToTheirEnd) {

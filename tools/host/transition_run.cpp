@@ -58,8 +58,9 @@ tjs_error TransitionRun::frame(tjs_uint64 tick, HostImage& first, HostImage& sec
     return handler_->endUpdate();
 }
 
-void TransitionRun::region(HostImage& first, HostImage& second, HostImage& destination, int x,
-                           int y, int width, int height, int destinationX, int destinationY) {
+tjs_error TransitionRun::region(iTVPScanLineProvider& first, iTVPScanLineProvider& second,
+                                iTVPScanLineProvider& destination, int x, int y, int width,
+                                int height, int destinationX, int destinationY) {
     tTVPDivisibleData data;
     data.x = x;
     data.y = y;
@@ -74,7 +75,7 @@ void TransitionRun::region(HostImage& first, HostImage& second, HostImage& desti
     data.second = &second;
     data.secondX = x;
     data.secondY = y;
-    handler_->processRegion(&data);
+    return handler_->processRegion(&data);
 }
 
 iTVPScanLineProvider* TransitionRun::finalImage(HostImage& first, HostImage& second) {

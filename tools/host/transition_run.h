@@ -64,9 +64,10 @@ public:
     tjs_error frame(tjs_uint64 tick, HostImage& first, HostImage& second, HostImage& destination,
                     int bandHeight = 0);
     /// One region whose source offsets all equal (x, y), written at
-    /// (destinationX, destinationY).
-    void region(HostImage& first, HostImage& second, HostImage& destination, int x, int y,
-                int width, int height, int destinationX, int destinationY);
+    /// (destinationX, destinationY); returns what processRegion returned.
+    tjs_error region(iTVPScanLineProvider& first, iTVPScanLineProvider& second,
+                     iTVPScanLineProvider& destination, int x, int y, int width, int height,
+                     int destinationX, int destinationY);
     iTVPScanLineProvider* finalImage(HostImage& first, HostImage& second);
 
 private:

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +19,8 @@ using namespace tavrelle_host;
 
 const char* const kUsage =
     "usage: tavrelle-preview [--plugin PATH] --transition NAME --first A.png --second B.png\n"
-    "         [--option KEY=VALUE]... [--images DIR] [--band-height N] --ticks T1,T2,...\n"
-    "         --out DIR";
+    "         [--option KEY=VALUE]... [--images DIR] [--band-height N | --region X,Y,W,H]\n"
+    "         --ticks T1,T2,... --out DIR";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tavrelle-preview: %s\n", message.c_str());
@@ -39,6 +40,39 @@ bool parseUnsigned(const std::string& text, unsigned long long& value) {
         text.size() > 19)
         return false;
     value = std::stoull(text);
+    return true;
+}
+
+/// A decimal int32 with an optional minus sign.
+bool parseInteger(const std::string& text, int& value) {
+    const size_t digits = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.size() - digits > 10 ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    const long long parsed = std::stoll(text);
+    if (parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+/// The rectangle of --region: X,Y,W,H, each a decimal int32.
+struct RegionArgument {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+bool parseRegion(const std::string& text, RegionArgument& region) {
+    int* fields[] = {&region.x, &region.y, &region.width, &region.height};
+    size_t start = 0;
+    for (int k = 0; k < 4; ++k) {
+        const size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (k == 3))
+            return false;
+        const std::string item = text.substr(start, k == 3 ? std::string::npos : comma - start);
+        if (!parseInteger(item, *fields[k]))
+            return false;
+        start = comma + 1;
+    }
     return true;
 }
 
@@ -65,6 +99,8 @@ int main(int argc, char** argv) {
     std::string pluginPath = besideExecutable("Tavrelle.so");
     std::string transition, firstPath, secondPath, imagesDir = ".", outDir;
     unsigned long long bandHeight = 0;
+    bool hasRegion = false;
+    RegionArgument region;
     std::vector<tjs_uint64> ticks;
     OptionSet options;
 
@@ -95,6 +131,10 @@ int main(int argc, char** argv) {
         } else if (flag == "--band-height") {
             if (!parseUnsigned(value, bandHeight) || bandHeight > 1000000)
                 return fail("band height '" + value + "' is not a number of rows");
+        } else if (flag == "--region") {
+            if (!parseRegion(value, region))
+                return fail("region '" + value + "' is not X,Y,W,H (whole numbers)");
+            hasRegion = true;
         } else if (flag == "--ticks") {
             if (!parseTicks(value, ticks))
                 return fail("ticks '" + value + "' are not comma-separated whole numbers");
@@ -106,6 +146,9 @@ int main(int argc, char** argv) {
         return fail(
             std::string("--transition, --first, --second, --ticks and --out are required\n") +
             kUsage);
+
+    if (hasRegion && bandHeight > 0)
+        return fail("--region and --band-height exclude each other");
 
     Picture firstPicture, secondPicture;
     std::string error;
@@ -140,8 +183,20 @@ int main(int argc, char** argv) {
     HostImage destination(firstPicture.width, firstPicture.height);
     TransitionRun run(creation.handler);
     for (size_t k = 0; k < ticks.size(); ++k) {
-        const tjs_error state =
-            run.frame(ticks[k], first, second, destination, static_cast<int>(bandHeight));
+        tjs_error state;
+        if (hasRegion) {
+            // The frame asked for as one region, at the same place in the
+            // sources and the destination; the rest stays transparent black.
+            destination.assign(Picture(firstPicture.width, firstPicture.height, 0));
+            run.handler()->startUpdate(ticks[k]);
+            const tjs_error result = run.region(first, second, destination, region.x, region.y,
+                                                region.width, region.height, region.x, region.y);
+            if (result != TVP_S_OK)
+                return fail("the region failed with " + std::to_string(result));
+            state = run.handler()->endUpdate();
+        } else {
+            state = run.frame(ticks[k], first, second, destination, static_cast<int>(bandHeight));
+        }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", k);
         const std::string path = (std::filesystem::path(outDir) / name).string();

@@ -1,0 +1,156 @@
+#include "anim_project.h"
+
+#include "../common/file_names.h"
+#include "project_file.h"
+
+namespace quorvale {
+
+void AnimProject::startImage() {
+    hasCellImage = false;
+    imagePath.clear();
+    layout = AnimGrid{};
+    layoutMatches = false;
+    mode = AnimMode::Coordinates;
+}
+
+void AnimProject::clearSegments() {
+    currentSegment = nullptr;
+    segments.clear();
+    changed_ = false;
+}
+
+int32_t& AnimProject::value(AnimLayoutValue which) {
+    switch (which) {
+    case AnimLayoutValue::OriginX:
+        return layout.originX;
+    case AnimLayoutValue::OriginY:
+        return layout.originY;
+    case AnimLayoutValue::CellWidth:
+        return layout.cellWidth;
+    case AnimLayoutValue::CellHeight:
+        return layout.cellHeight;
+    case AnimLayoutValue::HSpacing:
+        return layout.hSpacing;
+    case AnimLayoutValue::VSpacing:
+        return layout.vSpacing;
+    case AnimLayoutValue::CellsPerRow:
+        return layout.cellsPerRow;
+    case AnimLayoutValue::RowCount:
+    default:
+        return layout.rowCount;
+    }
+}
+
+int32_t AnimProject::layoutValue(AnimLayoutValue which) const {
+    return const_cast<AnimProject*>(this)->value(which);
+}
+
+void AnimProject::setLayoutValue(AnimLayoutValue which, int32_t newValue) {
+    value(which) = newValue;
+    if (!currentSegment) {
+        layoutMatches = false;
+        return;
+    }
+    const AnimSegment& s = *currentSegment;
+    const int32_t segmentValues[] = {s.originX,  s.originY,  s.cellWidth,   s.cellHeight,
+                                     s.hSpacing, s.vSpacing, s.cellsPerRow, s.rowCount};
+    layoutMatches = segmentValues[static_cast<int>(which)] == newValue;
+}
+
+bool AnimProject::putSegment(const std::u16string& label) {
+    if (!isJumpableLabel(label))
+        return false;
+    const AnimSegment* existing = segments.find(label);
+    const bool sameGrid =
+        existing && existing->originX == layout.originX && existing->originY == layout.originY &&
+        existing->cellWidth == layout.cellWidth && existing->cellHeight == layout.cellHeight &&
+        existing->hSpacing == layout.hSpacing && existing->vSpacing == layout.vSpacing &&
+        existing->cellsPerRow == layout.cellsPerRow && existing->rowCount == layout.rowCount;
+    if (!quorvale::putSegment(segments, label, layout))
+        return false;
+    changed_ = changed_ || !sameGrid;
+    layoutMatches = true;
+    return true;
+}
+
+bool AnimProject::deleteSegment(const std::u16string& label) {
+    if (!quorvale::deleteSegment(segments, label))
+        return false;
+    currentSegment = nullptr;
+    changed_ = true;
+    return true;
+}
+
+AnimSegment* AnimProject::chooseSegment(const std::u16string& label) {
+    AnimSegment* segment = segments.find(label);
+    if (!segment)
+        return nullptr;
+    currentSegment = segment;
+    playback.restart();
+    return segment;
+}
+
+bool AnimProject::setDuration(int32_t frames, bool loop) {
+    if (!currentSegment)
+        return false;
+    AnimSegment& s = *currentSegment;
+    const int32_t framesBefore = s.frameCount();
+    const uint8_t loopBefore = s.loop();
+    const size_t keyframesBefore = s.keyframes().size();
+    s.setFrameCount(frames, loop);
+    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore ||
+               s.keyframes().size() != keyframesBefore;
+    return true;
+}
+
+bool AnimProject::setKeyframe(int32_t frame) {
+    if (!currentSegment)
+        return false;
+    const AnimKeyframe wanted{selectedCell, destX, destY};
+    const AnimKeyframe* before = currentSegment->keyframeAt(frame);
+    const bool same = before && *before == wanted;
+    if (!currentSegment->setKeyframe(frame, wanted.cell, wanted.destX, wanted.destY))
+        return false;
+    changed_ = changed_ || !same;
+    return true;
+}
+
+bool AnimProject::clearKeyframe(int32_t frame) {
+    if (!currentSegment)
+        return false;
+    const bool had = currentSegment->keyframeAt(frame) != nullptr;
+    if (!currentSegment->clearKeyframe(frame))
+        return false;
+    changed_ = changed_ || had;
+    return true;
+}
+
+bool AnimProject::canNudge() const {
+    return mode == AnimMode::Timeline && hasCellImage && currentSegment && hasImage();
+}
+
+bool AnimProject::saveProject() {
+    if (!hasImage())
+        return true;
+    if (!saveProjectFile(besideImage(imagePath, ".kasd"), segments))
+        return false;
+    changed_ = false;
+    return true;
+}
+
+ExportResult AnimProject::exportScript() {
+    if (!hasImage())
+        return ExportResult::NothingToExport;
+    const ExportResult result =
+        exportScriptFile(besideImage(imagePath, ".asd"), segments,
+                         hasCellImage ? ScriptForm::Copy : ScriptForm::Clip);
+    if (result == ExportResult::Written)
+        changed_ = false;
+    return result;
+}
+
+void AnimProject::loadProject() {
+    loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+}
+
+} // namespace quorvale

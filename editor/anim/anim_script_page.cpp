@@ -1,0 +1,440 @@
+#include "anim_script_page.h"
+
+#include "../common/number_box.h"
+#include "../forms/dialogs.h"
+#include "../forms/form_view.h"
+#include "../render/renderer.h"
+#include "../render/texture_table.h"
+#include "../shell/page_host.h"
+#include "anim_preview.h"
+#include "cell_image.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace quorvale {
+namespace {
+
+constexpr int kLoad = 1037, kFirstLayoutBox = 1038, kLabel = 1046, kAddSegment = 1047;
+constexpr int kSegmentList = 1048, kDeleteSegment = 1049, kDuration = 1050, kSetDuration = 1051;
+constexpr int kMode = 1053, kCellBox = 1054, kDestX = 1055, kDestY = 1056;
+constexpr int kAddKeyframe = 1057, kDeleteKeyframe = 1058, kLoop = 1059;
+constexpr int kSave = 1060, kExport = 1061;
+
+/// The values a destination box reads back: at most 9 characters.
+constexpr int32_t kLowestBoxValue = -99999999, kHighestBoxValue = 999999999;
+
+int32_t readBox(const QLineEdit* box) {
+    // Nine characters hold at most 999999999: always an int32.
+    return static_cast<int32_t>(readNumberBox(box->text().toStdU16String(), 9));
+}
+
+} // namespace
+
+int32_t AnimScriptPage::SegmentFrames::frameCount() const {
+    return segment ? segment->frameCount() : 0;
+}
+
+int32_t AnimScriptPage::SegmentFrames::setAtOrBefore(int32_t p) const {
+    int32_t slot = -1;
+    return segment && segment->keyframeInEffect(p, &slot) ? slot : -1;
+}
+
+int32_t AnimScriptPage::SegmentFrames::nextSetAfter(int32_t p) const {
+    return segment ? segment->nextKeyframe(p) : 0;
+}
+
+AnimScriptPage::AnimScriptPage(QWidget* parent) : EditorPage(130, parent) {
+    FormView& f = form();
+    // The group frame lies over the keyframe controls: keep it beneath them,
+    // so that clicks reach them.
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        group->lower();
+    f.on(kLoad, ControlEvent::Clicked, [this] { onLoad(); });
+    for (int i = 0; i < 8; ++i)
+        f.on(kFirstLayoutBox + i, ControlEvent::Changed, [this, i] { onLayoutValue(i); });
+    f.on(kAddSegment, ControlEvent::Clicked, [this] { onAddSegment(); });
+    f.on(kDeleteSegment, ControlEvent::Clicked, [this] { onDeleteSegment(); });
+    // A click chooses the entry under the mouse (again, if it was chosen);
+    // a new selection by the keys or by dragging chooses too.
+    f.on(kSegmentList, ControlEvent::SelectionChanged, [this] { onChooseSegment(); });
+    connect(segmentList(), &QListWidget::currentRowChanged, this, [this] {
+        if (!refillingList_)
+            onChooseSegment();
+    });
+    f.on(kSetDuration, ControlEvent::Clicked, [this] { onSetDuration(); });
+    f.on(kMode, ControlEvent::SelectionChanged, [this] { onModeChanged(); });
+    f.on(kDestX, ControlEvent::Changed, [this] { onDestination(kDestX); });
+    f.on(kDestY, ControlEvent::Changed, [this] { onDestination(kDestY); });
+    f.on(kCellBox, ControlEvent::SelectionChanged, [this] { onChooseCell(); });
+    f.on(kAddKeyframe, ControlEvent::Clicked, [this] { onAddKeyframe(); });
+    f.on(kDeleteKeyframe, ControlEvent::Clicked, [this] { onDeleteKeyframe(); });
+    f.on(kSave, ControlEvent::Clicked, [this] { saveProject(); });
+    f.on(kExport, ControlEvent::Clicked, [this] { exportScript(); });
+    box(kDestX)->installEventFilter(this);
+    box(kDestY)->installEventFilter(this);
+
+    // The start: the mode box filled, entry 0; every control stays enabled
+    // until the first mode change or image load.
+    auto* mode = f.get<QComboBox>(kMode);
+    for (const char16_t* entry : {u"坐标", u"时间轴", u"测试"})
+        mode->addItem(QString::fromStdU16String(entry));
+    mode->setCurrentIndex(0);
+}
+
+AnimScriptPage::~AnimScriptPage() {
+    frames_.segment = nullptr;
+    project_.clearSegments();
+}
+
+QLineEdit* AnimScriptPage::box(int id) const {
+    return const_cast<AnimScriptPage*>(this)->form().get<QLineEdit>(id);
+}
+
+QListWidget* AnimScriptPage::segmentList() const {
+    return const_cast<AnimScriptPage*>(this)->form().get<QListWidget>(kSegmentList);
+}
+
+QComboBox* AnimScriptPage::cellBox() const {
+    return const_cast<AnimScriptPage*>(this)->form().get<QComboBox>(kCellBox);
+}
+
+void AnimScriptPage::setBoxText(int id, const QString& text) {
+    QLineEdit* edit = box(id);
+    if (edit->text() != text) {
+        edit->setText(text); // runs the change handler
+        return;
+    }
+    if (id >= kFirstLayoutBox && id < kFirstLayoutBox + 8)
+        onLayoutValue(id - kFirstLayoutBox);
+    else if (id == kDestX || id == kDestY)
+        onDestination(id);
+}
+
+void AnimScriptPage::onLoad() {
+    const QString path =
+        askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
+    if (!path.isEmpty())
+        loadImage(path);
+}
+
+void AnimScriptPage::releaseImages() {
+    Renderer* renderer = host() ? host()->renderer() : nullptr;
+    for (int32_t* slot : {&project_.imageSlot, &project_.cellImageSlot}) {
+        if (*slot >= 0 && renderer)
+            renderer->textures().release(*slot);
+        *slot = -1;
+    }
+}
+
+void AnimScriptPage::loadImage(const QString& path) {
+    const std::string file = path.toStdString();
+    project_.startImage();
+    project_.imagePath = file;
+    releaseImages();
+    Renderer* renderer = host() ? host()->renderer() : nullptr;
+    TextureTable::SourceInfo info;
+    if (renderer)
+        project_.imageSlot = renderer->textures().load(file, 0, &info);
+    // Without an image there is nothing to scroll.
+    if (project_.imageSlot < 0)
+        info = TextureTable::SourceInfo{};
+    contentWidth = info.width;
+    contentHeight = info.height;
+
+    // The cell image: the first of "_a" .png, .bmp, .jpg that loads. None
+    // is the usual case and is not reported.
+    for (const std::string& candidate : cellImageCandidates(file)) {
+        if (renderer)
+            project_.cellImageSlot = renderer->textures().load(candidate, 0);
+        if (project_.cellImageSlot >= 0)
+            break;
+    }
+    project_.hasCellImage = project_.cellImageSlot >= 0;
+    if (!project_.hasCellImage) {
+        setBoxText(kDestX, QString());
+        setBoxText(kDestY, QString());
+    }
+    box(kDestX)->setEnabled(project_.hasCellImage);
+    box(kDestY)->setEnabled(project_.hasCellImage);
+
+    frames_.segment = nullptr;
+    project_.clearSegments();
+    clearTimeline();
+    resetView();
+    project_.loadProject();
+    refillSegmentList();
+    form().get<QComboBox>(kMode)->setCurrentIndex(0);
+    onModeChanged();
+    // The layout values are what the boxes show, so that the grid drawn is
+    // the grid "添加/修改" puts.
+    for (int i = 0; i < 8; ++i)
+        onLayoutValue(i);
+    if (project_.imageSlot < 0)
+        reportUnreadableImage(this, path);
+}
+
+void AnimScriptPage::onLayoutValue(int index) {
+    project_.setLayoutValue(static_cast<AnimLayoutValue>(index),
+                            readBox(box(kFirstLayoutBox + index)));
+}
+
+void AnimScriptPage::onDestination(int id) {
+    (id == kDestX ? project_.destX : project_.destY) = readBox(box(id));
+}
+
+void AnimScriptPage::refillSegmentList() {
+    QListWidget* list = segmentList();
+    refillingList_ = true;
+    list->clear();
+    project_.segments.forEach([list](const std::u16string& label, const AnimSegment&) {
+        list->addItem(QString::fromStdU16String(label));
+    });
+    list->setCurrentRow(-1);
+    refillingList_ = false;
+}
+
+void AnimScriptPage::onAddSegment() {
+    if (project_.putSegment(box(kLabel)->text().toStdU16String()))
+        refillSegmentList();
+}
+
+void AnimScriptPage::onDeleteSegment() {
+    const QListWidgetItem* item = segmentList()->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    project_.deleteSegment(item->text().toStdU16String());
+    clearTimeline();
+    frames_.segment = nullptr;
+    project_.currentSegment = nullptr;
+    refillSegmentList();
+}
+
+void AnimScriptPage::onChooseSegment() {
+    const QListWidgetItem* item = segmentList()->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const std::u16string label = item->text().toStdU16String();
+    AnimSegment* segment = project_.chooseSegment(label);
+    if (!segment)
+        return;
+    box(kLabel)->setText(QString::fromStdU16String(label));
+    box(kDuration)->setText(QString::number(segment->frameCount()));
+    form().get<QCheckBox>(kLoop)->setChecked(segment->loops());
+
+    // Cells 0 to cellsPerRow * rowCount - 1; a keyframe holds at most an int32.
+    const int64_t cells = segment->cellsPerRow > 0 && segment->rowCount > 0
+                              ? std::min<int64_t>(int64_t{segment->cellsPerRow} * segment->rowCount,
+                                                  int64_t{INT32_MAX} + 1)
+                              : 0;
+    cellBoxCells_ = cells;
+    refillCellBox(0);
+    showCellInBox(project_.selectedCell);
+
+    frames_.segment = segment;
+    setTimeline(&frames_, -1);
+    const int32_t values[] = {segment->originX,     segment->originY,  segment->cellWidth,
+                              segment->cellHeight,  segment->hSpacing, segment->vSpacing,
+                              segment->cellsPerRow, segment->rowCount};
+    for (int i = 0; i < 8; ++i)
+        setBoxText(kFirstLayoutBox + i, QString::number(values[i]));
+}
+
+void AnimScriptPage::onSetDuration() {
+    if (!project_.currentSegment)
+        return;
+    project_.setDuration(readBox(box(kDuration)), form().get<QCheckBox>(kLoop)->isChecked());
+    setTimeline(nullptr, -1);
+}
+
+void AnimScriptPage::applyModeEnabling() {
+    const bool coordinates = project_.mode == AnimMode::Coordinates;
+    const bool timeline = project_.mode == AnimMode::Timeline;
+    for (int id = kFirstLayoutBox; id <= kAddSegment; ++id) // 1038 to 1047
+        form().control(id)->setEnabled(coordinates);
+    form().control(kDeleteSegment)->setEnabled(coordinates);
+    for (int id : {kDuration, kLoop, kSetDuration, kCellBox, kAddKeyframe, kDeleteKeyframe})
+        form().control(id)->setEnabled(timeline);
+    for (int id : {kDestX, kDestY})
+        form().control(id)->setEnabled(timeline && project_.hasCellImage);
+}
+
+void AnimScriptPage::onModeChanged() {
+    const int index = form().get<QComboBox>(kMode)->currentIndex();
+    project_.mode = index == 1   ? AnimMode::Timeline
+                    : index == 2 ? AnimMode::Test
+                                 : AnimMode::Coordinates;
+    applyModeEnabling();
+    if (project_.mode == AnimMode::Test)
+        project_.playback.restart();
+}
+
+int64_t AnimScriptPage::cellOfEntry(int index) const {
+    return index <= 0 ? -1 : cellBoxStart_ + index - 1;
+}
+
+int64_t AnimScriptPage::cellWindowStart(int64_t cell) const {
+    // The cell in the middle of the window, the window within the grid.
+    const int64_t last = std::max<int64_t>(0, cellBoxCells_ - kCellBoxCells);
+    return std::clamp<int64_t>(cell - kCellBoxCells / 2, 0, last);
+}
+
+void AnimScriptPage::refillCellBox(int64_t start) {
+    cellBoxStart_ = start;
+    QStringList entries{QStringLiteral("-1")};
+    const int64_t end = std::min<int64_t>(cellBoxCells_, start + kCellBoxCells);
+    for (int64_t cell = start; cell < end; ++cell)
+        entries << QString::number(cell);
+    QComboBox* cells = cellBox();
+    cells->clear();
+    cells->addItems(entries);
+    cells->setCurrentIndex(-1);
+}
+
+void AnimScriptPage::showCellInBox(int64_t cell) {
+    QComboBox* cells = cellBox();
+    if (cell < -1 || cell >= cellBoxCells_) {
+        cells->setCurrentIndex(-1);
+        return;
+    }
+    if (cell >= 0 && (cell < cellBoxStart_ || cell >= cellBoxStart_ + kCellBoxCells))
+        refillCellBox(cellWindowStart(cell));
+    cells->setCurrentIndex(cell < 0 ? 0 : static_cast<int>(cell - cellBoxStart_ + 1));
+}
+
+void AnimScriptPage::onChooseCell() {
+    const int64_t cell = cellOfEntry(cellBox()->currentIndex());
+    project_.selectedCell = static_cast<int32_t>(cell);
+    // Near the window's end the window moves on, so that every cell of a
+    // large grid can be reached.
+    if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
+        refillCellBox(cellWindowStart(cell));
+        showCellInBox(cell);
+    }
+}
+
+void AnimScriptPage::onAddKeyframe() {
+    if (!host() || !project_.setKeyframe(host()->sliderPosition()))
+        return;
+    setTimeline(nullptr, -1);
+}
+
+void AnimScriptPage::onDeleteKeyframe() {
+    if (!host() || !project_.clearKeyframe(host()->sliderPosition()))
+        return;
+    setTimeline(nullptr, -1);
+}
+
+void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
+    const AnimSegment* segment = project_.currentSegment;
+    const AnimKeyframe* key =
+        segment && regionStart >= 0 ? segment->keyframeAt(regionStart) : nullptr;
+    if (!key) {
+        project_.selectedCell = 0;
+        showCellInBox(0);
+        return;
+    }
+    project_.selectedCell = key->cell;
+    showCellInBox(key->cell);
+    if (project_.hasCellImage) {
+        setBoxText(kDestX, QString::number(key->destX));
+        setBoxText(kDestY, QString::number(key->destY));
+    }
+}
+
+bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == box(kDestX) || watched == box(kDestY)) &&
+        project_.canNudge()) {
+        int dx = 0, dy = 0;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_A:
+            dx = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_D:
+            dx = 1;
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_W:
+            dy = -1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_S:
+            dy = 1;
+            break;
+        default:
+            break;
+        }
+        // Kept within what the box reads back, so that the value shown is
+        // the value used.
+        if (dx != 0)
+            setBoxText(kDestX,
+                       QString::number(std::clamp<int64_t>(int64_t{project_.destX} + dx,
+                                                           kLowestBoxValue, kHighestBoxValue)));
+        if (dy != 0)
+            setBoxText(kDestY,
+                       QString::number(std::clamp<int64_t>(int64_t{project_.destY} + dy,
+                                                           kLowestBoxValue, kHighestBoxValue)));
+    }
+    // The key goes on to the box in any case.
+    return EditorPage::eventFilter(watched, event);
+}
+
+void AnimScriptPage::saveProject() {
+    if (!project_.saveProject())
+        showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+}
+
+void AnimScriptPage::exportScript() {
+    if (project_.exportScript() == ExportResult::Failed)
+        showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+}
+
+bool AnimScriptPage::hasUnsavedChanges() const {
+    return project_.hasUnsavedChanges();
+}
+
+bool AnimScriptPage::saveChanges() {
+    if (!project_.hasUnsavedChanges())
+        return true;
+    if (project_.saveProject())
+        return true;
+    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+    return false;
+}
+
+bool AnimScriptPage::stepPlayback() {
+    return project_.playback.step(project_.currentSegment);
+}
+
+void AnimScriptPage::draw(Renderer& renderer) {
+    if (!project_.hasImage())
+        return;
+    const CanvasView view{zoom, offsetX, offsetY, renderer.backBuffer().width(),
+                          renderer.backBuffer().height()};
+    switch (project_.mode) {
+    case AnimMode::Coordinates:
+        drawLayoutPicture(renderer, project_, view);
+        break;
+    case AnimMode::Timeline:
+        drawKeyframePicture(renderer, project_, project_.selectedCell, project_.destX,
+                            project_.destY, view);
+        break;
+    case AnimMode::Test: {
+        if (!stepPlayback())
+            return;
+        const Playback& p = project_.playback;
+        drawKeyframePicture(renderer, project_, p.playCell, p.playDestX, p.playDestY, view);
+        break;
+    }
+    }
+}
+
+} // namespace quorvale

@@ -1,0 +1,100 @@
+// AnimScriptPage: the cell animation editor beside the canvas. Opens an
+// image sheet (and its "_a" cell image), lays a grid over it, keeps named
+// segments with durations and keyframes on the timeline slider, plays them
+// back, saves the ".kasd" project and exports the ".asd" script.
+#pragma once
+
+#include "../shell/editor_page.h"
+#include "anim_project.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace quorvale {
+
+class AnimScriptPage : public EditorPage {
+public:
+    /// Box 1054 lists "-1" and at most this many cells: the whole grid when
+    /// it is small enough, else a window of it that is centred on each cell
+    /// chosen in the box and moved to a keyframe's cell outside it. Every
+    /// cell can be reached, and a grid of millions of cells costs no more
+    /// than this one.
+    static constexpr int kCellBoxCells = 10000;
+
+    explicit AnimScriptPage(QWidget* parent = nullptr);
+    ~AnimScriptPage() override;
+
+    /// Takes the keyframe in effect (the one starting at `regionStart`, -1
+    /// for none) into the cell and destination boxes.
+    void timelineMoved(int32_t positions, int32_t cursor, int32_t regionStart) override;
+    void activate() override {}
+    void draw(Renderer& renderer) override;
+
+    /// Segments or keyframes changed since the last load, save or export.
+    bool hasUnsavedChanges() const override;
+    /// Saves the ".kasd" project as "保存" does; the ".asd" script is only
+    /// written by "导出", since it may have been edited by hand and is made
+    /// again from the project at any time.
+    bool saveChanges() override;
+
+    const AnimProject& project() const { return project_; }
+    /// The cell of entry `index` of box 1054 (-1 for entry 0).
+    int64_t cellOfEntry(int index) const;
+
+    /// Loads `path` as the base image, as the load button does after its dialog.
+    void loadImage(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// The chosen segment's frames as the timeline slider shows them.
+    class SegmentFrames : public FrameList {
+    public:
+        const AnimSegment* segment = nullptr;
+        int32_t frameCount() const override;
+        int32_t setAtOrBefore(int32_t p) const override;
+        int32_t nextSetAfter(int32_t p) const override;
+    };
+
+    void onLoad();
+    void onLayoutValue(int index);
+    void onDestination(int id);
+    void onAddSegment();
+    void onDeleteSegment();
+    void onChooseSegment();
+    void onSetDuration();
+    void onModeChanged();
+    void onChooseCell();
+    void onAddKeyframe();
+    void onDeleteKeyframe();
+    void saveProject();
+    void exportScript();
+    /// One step of test-mode playback; false when there is nothing to show.
+    bool stepPlayback();
+
+    /// Writes a box's text; its change handler runs even when the text is
+    /// the same.
+    void setBoxText(int id, const QString& text);
+    void refillSegmentList();
+    void refillCellBox(int64_t start);
+    /// Selects the entry of `cell` in box 1054, moving its window to the
+    /// cell; no entry for a cell outside the grid.
+    void showCellInBox(int64_t cell);
+    int64_t cellWindowStart(int64_t cell) const;
+    void releaseImages();
+    void applyModeEnabling();
+
+    QLineEdit* box(int id) const;
+    QListWidget* segmentList() const;
+    QComboBox* cellBox() const;
+
+    AnimProject project_;
+    SegmentFrames frames_;
+    int64_t cellBoxCells_ = 0; ///< cells of the grid box 1054 was filled for, 0 to 2^31
+    int64_t cellBoxStart_ = 0; ///< the cell of entry 1
+    bool refillingList_ = false;
+};
+
+} // namespace quorvale

@@ -1,0 +1,113 @@
+#include "probe_image.h"
+
+namespace tavrelle_test {
+
+ProbeImage::ProbeImage(int width, int height)
+    : width_(width), height_(height), stride_(width + 2 * kGuard),
+      storage_(static_cast<size_t>(stride_) * (height + 2 * kGuard), kCanary) {}
+
+ProbeImage::ProbeImage(const tavrelle_host::Picture& picture)
+    : ProbeImage(picture.width, picture.height) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            stored(y + kGuard)[x + kGuard] = picture.at(x, y);
+}
+
+void ProbeImage::failRow(int row, tjs_error error) {
+    failingRow_ = row;
+    rowError_ = error;
+}
+
+void ProbeImage::failSize(tjs_error error) {
+    sizeError_ = error;
+}
+
+void ProbeImage::clearFailures() {
+    failingRow_ = -1;
+    sizeError_ = 0;
+}
+
+tavrelle_host::Picture ProbeImage::picture() const {
+    tavrelle_host::Picture result(width_, height_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            result.at(x, y) = storage_[static_cast<size_t>(y + kGuard) * stride_ + x + kGuard];
+    return result;
+}
+
+bool ProbeImage::guardsIntact() const {
+    for (int row = 0; row < height_ + 2 * kGuard; ++row)
+        for (int column = 0; column < stride_; ++column) {
+            const bool inside = row >= kGuard && row < kGuard + height_ && column >= kGuard &&
+                                column < kGuard + width_;
+            if (!inside && storage_[static_cast<size_t>(row) * stride_ + column] != kCanary)
+                return false;
+        }
+    return true;
+}
+
+tjs_error TVP_STDCALL ProbeImage::addReference() {
+    ++references_;
+    return 0;
+}
+
+tjs_error TVP_STDCALL ProbeImage::releaseReference() {
+    --references_;
+    return 0;
+}
+
+tjs_error TVP_STDCALL ProbeImage::imageWidth(tjs_int* width) {
+    if (sizeError_ < 0)
+        return sizeError_;
+    *width = width_;
+    return 0;
+}
+
+tjs_error TVP_STDCALL ProbeImage::imageHeight(tjs_int* height) {
+    if (sizeError_ < 0)
+        return sizeError_;
+    *height = height_;
+    return 0;
+}
+
+tjs_error TVP_STDCALL ProbeImage::pixelFormat(tjs_int* bitsPerPixel) {
+    *bitsPerPixel = 32;
+    return 0;
+}
+
+tjs_error TVP_STDCALL ProbeImage::pitchBytes(tjs_int* pitch) {
+    *pitch = stride_ * 4;
+    return 0;
+}
+
+tjs_error ProbeImage::answer(tjs_int row, uint32_t** pixels) {
+    if (row == failingRow_) {
+        if (rowError_ < 0)
+            return rowError_;
+        *pixels = nullptr;
+        return 0;
+    }
+    int index = row + kGuard;
+    if (row < 0 || row >= height_) {
+        ++outsideRequests_;
+        index = row < 0 ? 0 : height_ + 2 * kGuard - 1;
+    }
+    *pixels = stored(index) + kGuard;
+    return 0;
+}
+
+tjs_error TVP_STDCALL ProbeImage::readRow(tjs_int row, const void** pixels) {
+    uint32_t* found = nullptr;
+    const tjs_error result = answer(row, &found);
+    *pixels = found;
+    return result;
+}
+
+tjs_error TVP_STDCALL ProbeImage::writeRow(tjs_int row, void** pixels) {
+    uint32_t* found = nullptr;
+    const tjs_error result = answer(row, &found);
+    *pixels = found;
+    return result;
+}
+
+} // namespace tavrelle_test

@@ -1,0 +1,67 @@
+// An engine image for tests that watches how a handler uses it.
+#pragma once
+
+#include "engine/tvp_interfaces.h"
+#include "picture.h"
+
+#include <vector>
+
+namespace tavrelle_test {
+
+/// A width x height image inside guard bands of canary pixels, kGuard
+/// pixels wide on every side (rows are kGuard pixels longer at each end,
+/// and kGuard guard rows lie above and below). A request for a row outside
+/// the image is counted and answered with a guard row, so that what is
+/// written there shows. One row request, or the size queries, can be made
+/// to fail.
+class ProbeImage : public iTVPScanLineProvider {
+public:
+    static constexpr uint32_t kCanary = 0xC0FFEE11u;
+    static constexpr int kGuard = 4;
+
+    /// Every pixel, inside and in the guards, holds the canary.
+    ProbeImage(int width, int height);
+    explicit ProbeImage(const tavrelle_host::Picture& picture);
+
+    /// The request for `row` fails: with `error` when it is negative, else
+    /// with a null row under a success result.
+    void failRow(int row, tjs_error error);
+    /// imageWidth and imageHeight fail with `error`.
+    void failSize(tjs_error error);
+    void clearFailures();
+
+    /// The pixels inside the guards.
+    tavrelle_host::Picture picture() const;
+    /// True when every guard pixel still holds the canary.
+    bool guardsIntact() const;
+    /// Requests for rows outside 0..height - 1.
+    int outsideRequests() const { return outsideRequests_; }
+    /// References: 1 at creation; releaseReference takes one away.
+    int references() const { return references_; }
+
+    tjs_error TVP_STDCALL addReference() override;
+    tjs_error TVP_STDCALL releaseReference() override;
+    tjs_error TVP_STDCALL imageWidth(tjs_int* width) override;
+    tjs_error TVP_STDCALL imageHeight(tjs_int* height) override;
+    tjs_error TVP_STDCALL pixelFormat(tjs_int* bitsPerPixel) override;
+    tjs_error TVP_STDCALL pitchBytes(tjs_int* pitch) override;
+    tjs_error TVP_STDCALL readRow(tjs_int row, const void** pixels) override;
+    tjs_error TVP_STDCALL writeRow(tjs_int row, void** pixels) override;
+
+private:
+    uint32_t* stored(int row) { return storage_.data() + static_cast<size_t>(row) * stride_; }
+    /// The row pointer to hand out, or a failure.
+    tjs_error answer(tjs_int row, uint32_t** pixels);
+
+    int width_;
+    int height_;
+    int stride_; ///< width + 2 * kGuard
+    std::vector<uint32_t> storage_;
+    int failingRow_ = -1;
+    tjs_error rowError_ = 0;
+    tjs_error sizeError_ = 0;
+    int outsideRequests_ = 0;
+    int references_ = 1;
+};
+
+} // namespace tavrelle_test
