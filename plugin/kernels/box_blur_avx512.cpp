@@ -73,15 +73,15 @@ struct TailMasks {
     }
 };
 
-/// The column sums of four pixels with the entering row added and the
-/// leaving one subtracted (either may be absent).
+/// The column sums of the four pixels from x on with the entering row
+/// added and the leaving one subtracted (either may be absent: null).
 template <bool Enter, bool Leave>
 TAVRELLE_AVX512 inline __m512i movedSums(__m512i c, const uint32_t* entering,
-                                         const uint32_t* leaving, __mmask8 pixels) {
+                                         const uint32_t* leaving, int x, __mmask8 pixels) {
     if (Enter)
-        c = _mm512_add_epi32(c, widenPixels(entering, pixels));
+        c = _mm512_add_epi32(c, widenPixels(entering + x, pixels));
     if (Leave)
-        c = _mm512_sub_epi32(c, widenPixels(leaving, pixels));
+        c = _mm512_sub_epi32(c, widenPixels(leaving + x, pixels));
     return c;
 }
 
@@ -103,8 +103,8 @@ TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
     __m512i carry = _mm512_setzero_si512(); // the prefix before these pixels, in every lane
     int x = 0;
     for (; x + 4 <= width; x += 4) {
-        const __m512i c = movedSums<Enter, Leave>(_mm512_loadu_si512(sums + 4 * x), entering + x,
-                                                  leaving + x, 0xF);
+        const __m512i c =
+            movedSums<Enter, Leave>(_mm512_loadu_si512(sums + 4 * x), entering, leaving, x, 0xF);
         _mm512_storeu_si512(sums + 4 * x, c);
         const __m512i running = groupPrefix(c);
         _mm512_storeu_si512(prefix + 4 * (x + 1), _mm512_add_epi32(running, carry));
@@ -114,8 +114,8 @@ TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
     if (x < width) {
         const TailMasks mask(x, width);
         const __m512i c =
-            movedSums<Enter, Leave>(_mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x),
-                                    entering + x, leaving + x, mask.pixels);
+            movedSums<Enter, Leave>(_mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x), entering,
+                                    leaving, x, mask.pixels);
         _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels, c);
         _mm512_mask_storeu_epi32(prefix + 4 * (x + 1), mask.channels,
                                  _mm512_add_epi32(groupPrefix(c), carry));

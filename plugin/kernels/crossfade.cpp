@@ -165,15 +165,18 @@ TAVRELLE_AVX512 void crossFadeRowAvx512(const uint32_t* a, const uint32_t* b, ui
 TAVRELLE_AVX512 inline __m512i samples(const uint32_t* row, int width, __m512i columns, int first,
                                        __mmask16 lanes) {
     const __m512i local = _mm512_sub_epi32(columns, _mm512_set1_epi32(first));
-    if ((_mm512_cmplt_epu32_mask(local, _mm512_set1_epi32(32)) | ~lanes) == 0xFFFF) {
+    const __mmask16 near = _mm512_cmplt_epu32_mask(local, _mm512_set1_epi32(32));
+    if (static_cast<__mmask16>(near | ~lanes) == 0xFFFF) {
         // Only pixels of the row: width - first >= 1.
         const int left = width - first;
+        const uint32_t* from = row + first;
         const __mmask16 low = left >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << left) - 1);
-        const __mmask16 high = left >= 32   ? 0xFFFF
-                               : left <= 16 ? 0
-                                            : static_cast<__mmask16>((1u << (left - 16)) - 1);
-        return _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, row + first), local,
-                                         _mm512_maskz_loadu_epi32(high, row + first + 16));
+        const __m512i high =
+            left <= 16 ? _mm512_setzero_si512()
+                       : _mm512_maskz_loadu_epi32(
+                             left >= 32 ? 0xFFFF : static_cast<__mmask16>((1u << (left - 16)) - 1),
+                             from + 16);
+        return _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, from), local, high);
     }
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, columns, row, 4);
 }
