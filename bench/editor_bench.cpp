@@ -1,6 +1,10 @@
 // Editor frame costs beside a memcpy of the canvas, in the same run.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/editor_bench
+#include "app/page_factory.h"
+#include "charcard/char_card_page.h"
 #include "common/safe_write.h"
+#include "forms/application_setup.h"
+#include "forms/form_template.h"
 #include "forms/form_view.h"
 #include "render/canvas_widget.h"
 #include "render/image/decoded_image.h"
@@ -9,8 +13,10 @@
 #include "render/texture_table.h"
 #include "shell/main_dialog.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 #include <sys/resource.h>
 
@@ -111,34 +117,85 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-/// The editor left alone with a page shown: its real frame loop (timer,
-/// ticks, pacing) for two seconds. Reports the share of one core it uses
-/// and the frames drawn per second.
+/// The editor left alone: its real frame loop (timer, ticks, pacing) for
+/// three seconds. range(0): 0 no page shown; 1 the character card page
+/// without an image; 2 with a 4000 x 3000 image at zoom 8; 3 the same with a
+/// grid of 1000 x 1000 numbered cells of 4 x 3 pixels. Reports the share of
+/// one core used, the frames drawn per second and the lines and numbers the
+/// last frame asked for. The screen must fit a 1024 x 768 canvas (run with
+/// QT_QPA_PLATFORM=offscreen:configfile=tests/data/screens/screen_1400x1050.json).
 void BM_IdleEditorCpu(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    const std::string image = scene >= 2 ? writeImage(4000, 3000, "idle4000.png") : std::string();
     for (auto _ : state) {
         Renderer renderer;
-        MainDialog dialog(renderer);
-        dialog.initialise();
+        MainDialog dialog(renderer, makeEditorPage);
+        if (dialog.initialise() != MainDialog::Start::Ready) {
+            state.SkipWithError("the screen is too small for the editor");
+            return;
+        }
         dialog.show();
-        dialog.command(kCommandCharCard);
+        if (scene >= 1)
+            dialog.command(kCommandCharCard);
+        auto* page = dynamic_cast<CharCardPage*>(dialog.page(0));
+        if (scene >= 2) {
+            page->loadImage(QString::fromStdString(image));
+            page->setZoom(8);
+        }
+        if (scene >= 3) {
+            page->form().get<QCheckBox>(1022)->click();
+            const char* values[] = {"0", "0", "4", "3", "0", "0", "1000", "1000"};
+            for (int i = 0; i < 8; ++i)
+                page->form().get<QLineEdit>(1024 + i)->setText(QString::fromLatin1(values[i]));
+        }
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
         const double cpuBefore = cpuSeconds();
         const uint32_t framesBefore = renderer.pacer().frameCounter();
         QElapsedTimer wall;
         wall.start();
         QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         loop.exec();
         const double seconds = wall.elapsed() / 1000.0;
         state.counters["cpu_share"] = (cpuSeconds() - cpuBefore) / seconds;
         state.counters["fps"] = (renderer.pacer().frameCounter() - framesBefore) / seconds;
+        state.counters["lines"] = static_cast<double>(renderer.work().lines);
+        state.counters["numbers"] = static_cast<double>(renderer.work().texts);
     }
+}
+
+/// One tick of the character card page with a 4000 x 3000 image at zoom 8
+/// and a 1000 x 1000 grid of numbered cells: the frame's own work, no wait.
+void BM_CardGridTick(benchmark::State& state) {
+    Renderer renderer;
+    MainDialog dialog(renderer, makeEditorPage);
+    if (dialog.initialise() != MainDialog::Start::Ready) {
+        state.SkipWithError("the screen is too small for the editor");
+        return;
+    }
+    renderer.setPacing(false);
+    dialog.command(kCommandCharCard);
+    auto* page = dynamic_cast<CharCardPage*>(dialog.page(0));
+    page->loadImage(QString::fromStdString(writeImage(4000, 3000, "tick4000.png")));
+    page->setZoom(static_cast<int32_t>(state.range(0)));
+    page->form().get<QCheckBox>(1022)->click();
+    const char* values[] = {"0", "0", "4", "3", "0", "0", "1000", "1000"};
+    for (int i = 0; i < 8; ++i)
+        page->form().get<QLineEdit>(1024 + i)->setText(QString::fromLatin1(values[i]));
+    for (auto _ : state)
+        dialog.tick();
+    state.counters["lines"] = static_cast<double>(renderer.work().lines);
+    state.counters["numbers"] = static_cast<double>(renderer.work().texts);
 }
 
 BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tick)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IdleEditorCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardGridTick)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleEditorCpu)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -146,7 +203,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    FormView::installFontSubstitutes();
+    setUpApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

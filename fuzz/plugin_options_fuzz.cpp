@@ -1,8 +1,14 @@
 // Transitions as a script and an engine may drive them: any option names the
 // transitions read with any text values, any image size, rule images of the
-// size asked or of another size, and regions anywhere (overhanging the image
-// or the destination, or wholly outside). Creation and a few frames must
-// neither crash nor read or write outside the images.
+// size asked or of another size, sources of the handler's size, narrower,
+// shorter or larger, images padded or bottom-up, and regions anywhere
+// (overhanging the image or the destination, or wholly outside). Creation
+// and a few frames must neither crash nor touch memory outside the images.
+// Every region, written into a destination with canary pixels around it,
+// must succeed and change only the pixels of the region that lie in both
+// the image and the destination (for all but "zoomfade", to the whole
+// frame's pixels there); when a source is smaller than the image it must
+// fail without writing.
 #include "host_image.h"
 #include "transition_run.h"
 
@@ -10,6 +16,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,7 +31,10 @@ const char* const kOptionNames[] = {"time",   "blur1", "blur2", "blur1x", "blur1
                                     "blur2y", "zoom1", "zoom2", "rule",   "type",   "type2"};
 
 /// Bytes of the input before the option records.
-constexpr size_t kHeader = 27;
+constexpr size_t kHeader = 28;
+
+/// What the region destination holds before each region.
+constexpr uint32_t kCanary = 0xC0FFEE11u;
 
 /// Serves any rule name: an image whose size differs from the one asked by
 /// up to -4..+3 in each direction (as the input says), with pixels from the
@@ -34,7 +46,6 @@ public:
 
     tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
                                     tjs_uint height, iTVPScanLineProvider** image) override {
-        ++requests;
         if (!image || width > 64 || height > 64)
             return -1;
         // Bit 3 (bit 7) set: the width (height) is off by the low three bits
@@ -52,8 +63,6 @@ public:
         return 0;
     }
 
-    int requests = 0;
-
 private:
     uint8_t sizeCode_;
     const uint8_t* data_;
@@ -70,6 +79,47 @@ tjs_int regionField(const uint8_t* bytes) {
     if (value < -16000)
         return INT32_MIN + (value - INT16_MIN);
     return value;
+}
+
+/// Ends the run with `what` when `ok` is false.
+void require(bool ok, const char* what) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "fuzz_plugin_options: %s\n", what);
+    std::abort();
+}
+
+/// A source picture of `width` x `height` with pixels from `seed`.
+Picture sourcePicture(int width, int height, uint32_t seed, uint32_t step) {
+    Picture picture(width, height);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = seed + static_cast<uint32_t>(i) * step;
+    return picture;
+}
+
+/// Checks the destination of one region (its padding pixels included)
+/// against the region's rectangle, in 64-bit arithmetic of its own: inside
+/// the image (width x height) and the destination, a pixel of `whole` (or
+/// any pixel when `whole` is null); everywhere else the canary.
+void checkRegion(HostImage& destination, int padding, const tTVPDivisibleData& region, int width,
+                 int height, const Picture* whole) {
+    for (int v = 0; v < destination.height(); ++v) {
+        const uint32_t* row = destination.row(v);
+        for (int k = 0; k < padding; ++k)
+            require(row[destination.width() + k] == kCanary, "written past the end of a row");
+        for (int u = 0; u < destination.width(); ++u) {
+            const int64_t j = int64_t{u} - region.destinationX;
+            const int64_t i = int64_t{v} - region.destinationY;
+            const int64_t x = region.x + j, y = region.y + i;
+            const bool inside = j >= 0 && j < region.width && i >= 0 && i < region.height &&
+                                x >= 0 && x < width && y >= 0 && y < height;
+            if (!inside)
+                require(row[u] == kCanary, "written outside the region");
+            else if (whole)
+                require(row[u] == whole->at(static_cast<int>(x), static_cast<int>(y)),
+                        "region differs from the whole frame");
+        }
+    }
 }
 
 Session& session() {
@@ -92,6 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tjs_int fields[10];
     for (int k = 0; k < 10; ++k)
         fields[k] = regionField(data + 7 + 2 * k);
+    // Bit 0: sources bottom-up; bit 1: destinations bottom-up; bits 2-3:
+    // padding pixels after every row (0..3); bits 4-5: sources of the
+    // handler's size, one column narrower, one row shorter, or one larger
+    // each way.
+    const uint8_t layout = data[27];
+    const bool sourcesBottomUp = layout & 1;
+    const bool destinationsBottomUp = layout & 2;
+    const int padding = (layout >> 2) & 3;
+    const int sourceShape = (layout >> 4) & 3;
+    const int sourceWidth = std::max(width + (sourceShape == 1 ? -1 : sourceShape == 3), 0);
+    const int sourceHeight = std::max(height + (sourceShape == 2 ? -1 : sourceShape == 3), 0);
 
     // The rest: records of (name index, value length, value bytes).
     OptionSet options;
@@ -111,32 +172,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FuzzImageLoader loader(ruleSize, data + kHeader, size - kHeader);
     Creation creation;
+    bool thrown = false;
     try {
         creation = createHandler(session().engine().provider(transition), &options, &loader, width,
                                  height, width, height);
     } catch (const std::bad_alloc&) {
-        return 0;
+        thrown = true;
     }
-    if (HostImage::liveSharedCount() != 0)
-        __builtin_trap(); // the rule image was not released
-    if (creation.result != 0)
+    require(HostImage::liveSharedCount() == 0, "the rule image was not released");
+    if (thrown || creation.result != 0)
         return 0;
     TransitionRun run(creation.handler);
-    Picture a(width, height), b(width, height);
-    for (int i = 0; i < width * height; ++i) {
-        a.pixels[i] = 0x80000000u + static_cast<uint32_t>(i) * 2654435761u;
-        b.pixels[i] = static_cast<uint32_t>(i) * 40503u;
-    }
-    HostImage first(a), second(b), destination(width, height);
-    // The stand-in's images abort on a row outside them; ASan reports a read
-    // or write past a row of the last.
-    HostImage regionDestination(destinationWidth, destinationHeight);
+    HostImage first(sourcePicture(sourceWidth, sourceHeight, 0x80000000u, 2654435761u), padding,
+                    sourcesBottomUp);
+    HostImage second(sourcePicture(sourceWidth, sourceHeight, 0, 40503u), padding, sourcesBottomUp);
+    HostImage destination(width, height, padding, destinationsBottomUp);
+    // The stand-in's images abort on a row outside them and ASan reports a
+    // read or write past the last stored row; past the end of any other row
+    // of the region destination, a write shows in its padding canaries or
+    // lands on a pixel that checkRegion looks at.
+    HostImage regionDestination(destinationWidth, destinationHeight, padding, destinationsBottomUp);
+    const bool sourcesFit = sourceWidth >= width && sourceHeight >= height;
+    // "zoomfade" samples from the region's own source offsets; the others
+    // give every pixel of a region as the whole frame has it.
+    const bool likeWholeFrame = std::strcmp(transition, "zoomfade") != 0;
     for (int f = 0; f < frames; ++f) {
         run.frame(static_cast<tjs_uint64>(f) * 97, first, second, destination, 1 + f % 3);
+        const Picture whole = destination.picture();
+        regionDestination.assign(Picture(destinationWidth, destinationHeight, kCanary));
+        for (int v = 0; v < destinationHeight; ++v)
+            std::fill_n(regionDestination.row(v) + destinationWidth, padding, kCanary);
         tTVPDivisibleData region = {fields[0], fields[1], fields[2], fields[3], &regionDestination,
                                     fields[4], fields[5], &first,    fields[6], fields[7],
                                     &second,   fields[8], fields[9]};
-        run.handler()->processRegion(&region);
+        const tTVPDivisibleData asked = region;
+        const tjs_error result = run.handler()->processRegion(&region);
+        require(std::memcmp(&region, &asked, sizeof region) == 0, "the region record was changed");
+        if (!sourcesFit) {
+            require(result == TVP_E_FAIL, "a source too small was not refused");
+            checkRegion(regionDestination, padding, asked, 0, 0, nullptr);
+            continue;
+        }
+        require(result == TVP_S_OK, "a region failed");
+        checkRegion(regionDestination, padding, asked, width, height,
+                    likeWholeFrame ? &whole : nullptr);
     }
     return 0;
 }

@@ -1,21 +1,16 @@
-// quorvale: the editor. Runs the main window modally; its close ends the program.
-#include "app/page_factory.h"
-#include "forms/form_view.h"
+// quorvale: the editor. Runs the main window modally; its close ends the
+// program, with a non-zero status when the start failed.
+#include "app/run_editor.h"
+#include "forms/application_setup.h"
 #include "render/renderer.h"
-#include "shell/main_dialog.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    quorvale::FormView::installFontSubstitutes();
+    quorvale::setUpApplication(app);
     quorvale::Renderer renderer;
-    int result = 0;
-    {
-        quorvale::MainDialog dialog(renderer, quorvale::makeEditorPage);
-        if (dialog.initialise() != quorvale::MainDialog::Start::ScreenTooSmall)
-            dialog.exec();
-    }
+    const int status = quorvale::runEditor(renderer);
     renderer.destroy();
-    return result;
+    return status;
 }

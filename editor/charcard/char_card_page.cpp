@@ -4,6 +4,7 @@
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/cell_grid.h"
+#include "../render/page_font.h"
 #include "../render/renderer.h"
 #include "../render/sprite_drawer.h"
 #include "../render/texture_table.h"
@@ -49,13 +50,13 @@ CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
         card_.clearSelected();
         refreshList();
     });
-    f.on(kSave, ControlEvent::Clicked, [this] {
-        if (!saveCardProject(card_))
-            showMessage(this, applicationName(), QStringLiteral("保存失败!"));
-    });
+    f.on(kSave, ControlEvent::Clicked, [this] { saveChanges(); });
     f.on(kExport, ControlEvent::Clicked, [this] {
-        if (!exportCardDictionary(card_))
+        if (!exportCardDictionary(card_)) {
             showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+            return;
+        }
+        savedRects_ = card_.rects;
     });
     // Dialog initialisation.
     card_.reset();
@@ -97,6 +98,30 @@ void CharCardPage::onLoad() {
         loadImage(path);
 }
 
+bool CharCardPage::hasUnsavedChanges() const {
+    return card_.hasImage() && card_.rects != savedRects_;
+}
+
+bool CharCardPage::saveChanges() {
+    if (!saveCardProject(card_)) {
+        showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+        return false;
+    }
+    savedRects_ = card_.rects;
+    return true;
+}
+
+void CharCardPage::takeShownLayout() {
+    for (int i = 0; i < 8; ++i) {
+        const std::u16string text = form().get<QLineEdit>(kFirstBox + i)->text().toStdU16String();
+        if (holdsNumber(text, 9))
+            card_.setLayoutValue(static_cast<LayoutValue>(i),
+                                 static_cast<int32_t>(readNumberBox(text, 9)));
+    }
+    card_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
+    form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
+}
+
 void CharCardPage::loadImage(const QString& path) {
     const std::string file = path.toStdString();
     releaseImage();
@@ -111,10 +136,14 @@ void CharCardPage::loadImage(const QString& path) {
     contentHeight = info.height;
     card_.startImage(file, slot, info.width, info.height);
     loadCardProject(card_);
+    savedRects_ = card_.rects;
     refreshList();
     resetView();
     onSelect();
     updateMode();
+    takeShownLayout();
+    if (slot < 0)
+        reportUnreadableImage(this, path);
 }
 
 QString CharCardPage::listText(int index) const {
@@ -164,10 +193,8 @@ void CharCardPage::draw(Renderer& renderer) {
     drawCellGridLines(renderer, grid, view, colour);
     if (card_.orderedFill)
         return;
-    // The page's font, made anew: "宋体", 16 pixels high.
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(16);
-    renderer.pageFonts[0] = font;
+    // The page's font, made anew: "宋体", 16 pixels high, 8 wide.
+    renderer.pageFonts[0] = pageFont(QStringLiteral("宋体"), 16, 8);
     sprite.begin();
     drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
     sprite.end();

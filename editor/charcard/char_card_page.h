@@ -16,12 +16,20 @@ public:
     void activate() override {}
     void draw(Renderer& renderer) override;
 
+    /// The rectangles differ from those last loaded, saved or exported.
+    bool hasUnsavedChanges() const override;
+    /// Saves the ".acd" as "保存" does ("保存失败!" when it cannot).
+    bool saveChanges() override;
+
     const CharCard& card() const { return card_; }
     /// The entry text of character `index` in the character list.
     QString listText(int index) const;
 
     /// Loads `path` as the card image, as the load button does after its
-    /// dialog.
+    /// dialog. Then the card takes the layout the page shows: the value of
+    /// each layout box that holds a number, and the state of "排列有序", so
+    /// that "添加/修改" uses what the author sees. An image that cannot be
+    /// read is reported ("无法读取图片: NAME") and leaves no image.
     void loadImage(const QString& path);
 
 private:
@@ -31,8 +39,11 @@ private:
     void refreshList();
     void writeBox(int id, int32_t value);
     void releaseImage();
+    void takeShownLayout();
 
     CharCard card_;
+    /// The rectangles as last loaded, saved or exported.
+    std::array<CharRect, CharCard::kCharacters> savedRects_{};
 };
 
 } // namespace quorvale

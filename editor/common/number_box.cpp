@@ -2,12 +2,30 @@
 
 namespace quorvale {
 
-int64_t readNumberBox(const std::u16string& text, size_t maxCharacters) {
-    const std::u16string head = text.substr(0, maxCharacters);
+namespace {
+
+/// Where the sign or digits of `head` start: after its white space.
+size_t skipSpace(const std::u16string& head) {
     size_t i = 0;
     while (i < head.size() && (head[i] == u' ' || head[i] == u'\t' || head[i] == u'\r' ||
                                head[i] == u'\n' || head[i] == u'\v' || head[i] == u'\f'))
         ++i;
+    return i;
+}
+
+} // namespace
+
+bool holdsNumber(const std::u16string& text, size_t maxCharacters) {
+    const std::u16string head = text.substr(0, maxCharacters);
+    size_t i = skipSpace(head);
+    if (i < head.size() && (head[i] == u'+' || head[i] == u'-'))
+        ++i;
+    return i < head.size() && head[i] >= u'0' && head[i] <= u'9';
+}
+
+int64_t readNumberBox(const std::u16string& text, size_t maxCharacters) {
+    const std::u16string head = text.substr(0, maxCharacters);
+    size_t i = skipSpace(head);
     bool negative = false;
     if (i < head.size() && (head[i] == u'+' || head[i] == u'-'))
         negative = head[i++] == u'-';

@@ -12,4 +12,8 @@ namespace quorvale {
 /// are none. Layout boxes read 9 characters, the cell-number box 19.
 int64_t readNumberBox(const std::u16string& text, size_t maxCharacters = 9);
 
+/// Whether `text` holds a number by the same rule: within its first
+/// `maxCharacters` characters, after white space and a sign, a digit.
+bool holdsNumber(const std::u16string& text, size_t maxCharacters = 9);
+
 } // namespace quorvale

@@ -1,5 +1,6 @@
 #include "form_view.h"
 
+#include "drop_down.h"
 #include "trackbar.h"
 
 #include <QCheckBox>
@@ -25,9 +26,14 @@ QFont FormView::dialogFont() {
 }
 
 void FormView::installFontSubstitutes() {
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("WenQuanYi Micro Hei"),
-                                                        QStringLiteral("Noto Sans CJK SC"),
-                                                        QStringLiteral("AR PL UMing CN")});
+    // Latin letters and digits come from a face where all of them have one
+    // width, as in "宋体"; Chinese from a Song face, missing from the first.
+    // The others stand in where those are not installed.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("DejaVu Sans Mono"),
+                                                        QStringLiteral("Noto Serif CJK SC"),
+                                                        QStringLiteral("AR PL UMing CN"),
+                                                        QStringLiteral("WenQuanYi Micro Hei Mono"),
+                                                        QStringLiteral("Noto Sans Mono CJK SC")});
 }
 
 FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, Factory>& factories)
@@ -86,7 +92,7 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
             }
             break;
         case ControlKind::ComboBox: {
-            auto* combo = new QComboBox(host);
+            auto* combo = new DropDown(toPixels(c.height), host);
             connect(combo, &QComboBox::activated, this,
                     [this, id] { dispatch(id, ControlEvent::SelectionChanged); });
             widget = combo;

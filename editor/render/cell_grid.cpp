@@ -2,12 +2,14 @@
 
 #include "renderer.h"
 
+#include <QLine>
 #include <QRect>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace quorvale {
 namespace {
@@ -45,9 +47,9 @@ IndexRange indicesWithin(double start, double pitch, int64_t count, double lo, d
 }
 
 /// The grid in canvas pixels. Every value is a whole number of pixels: int32
-/// sums and differences times the zoom, below 2^36 in size, so exact in
-/// double; products with a column or row count (below 2^67) are only
-/// compared and clamped.
+/// sums times the zoom (1 to 8), below 2^36 in size, so exact in double;
+/// products with a column or row count (below 2^67) are only compared and
+/// clamped.
 struct CanvasGrid {
     double left, top;      ///< top-left corner of cell 0
     double pitchX, pitchY; ///< from one cell to the next
@@ -68,13 +70,12 @@ float toCanvas(double v, double limit) {
     return static_cast<float>(std::clamp(v, -1.0, limit + 1));
 }
 
-/// Lines across the canvas at `start + pitch * i` (i < count) for both edges
+/// Adds the lines across the canvas at `start + pitch * i` (i < count) for both edges
 /// of each cell (`start` and `start + cell`), running from `from` to `to` along
 /// the other axis. `across` is the canvas extent the lines are spaced along,
 /// `along` the one they run along.
-void drawEdges(Renderer& renderer, bool vertical, double start, double cell, double pitch,
-               int64_t count, double from, double to, double across, double along,
-               uint32_t colour) {
+void addEdges(std::vector<QLineF>& lines, bool vertical, double start, double cell, double pitch,
+              int64_t count, double from, double to, double across, double along) {
     if (count <= 0 || std::max(from, to) < -1 || std::min(from, to) > along)
         return;
     const float a = toCanvas(from, along), b = toCanvas(to, along);
@@ -85,10 +86,7 @@ void drawEdges(Renderer& renderer, bool vertical, double start, double cell, dou
             if (p < -1 || p > across)
                 continue;
             const float q = static_cast<float>(p);
-            if (vertical)
-                renderer.drawLine(q, a, colour, q, b, colour);
-            else
-                renderer.drawLine(a, q, colour, b, q, colour);
+            lines.push_back(vertical ? QLineF(q, a, q, b) : QLineF(a, q, b, q));
         }
     }
 }
@@ -101,10 +99,12 @@ void drawCellGridLines(Renderer& renderer, const CellGrid& grid, const CanvasVie
     const double w = view.width, h = view.height;
     // Vertical lines reach from the top to `rows` pitches down; horizontal
     // ones from the left to `columns` pitches across.
-    drawEdges(renderer, true, g.left, g.cellWidth, g.pitchX, grid.columns, g.top,
-              g.top + g.pitchY * grid.rows, w, h, colour);
-    drawEdges(renderer, false, g.top, g.cellHeight, g.pitchY, grid.rows, g.left,
-              g.left + g.pitchX * grid.columns, h, w, colour);
+    std::vector<QLineF> lines;
+    addEdges(lines, true, g.left, g.cellWidth, g.pitchX, grid.columns, g.top,
+             g.top + g.pitchY * grid.rows, w, h);
+    addEdges(lines, false, g.top, g.cellHeight, g.pitchY, grid.rows, g.left,
+             g.left + g.pitchX * grid.columns, h, w);
+    renderer.drawLines(lines, colour);
 }
 
 bool cellNumbersShown(const CellGrid& grid, const CanvasView& view) {

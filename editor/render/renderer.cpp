@@ -2,6 +2,7 @@
 
 #include "../forms/dialogs.h"
 #include "canvas_widget.h"
+#include "page_font.h"
 #include "sprite_drawer.h"
 #include "texture_table.h"
 
@@ -99,8 +100,8 @@ bool Renderer::create(CanvasWidget* canvas, const RendererConfig& config) {
     }
     device->backBuffer.fill(0xFF000000u);
     device_ = std::move(device);
-    QFont system(QStringLiteral("DejaVu Sans Mono"));
-    system.setPixelSize(16);
+    // The "System" face, 16 pixels high and 8 wide.
+    QFont system = pageFont(QStringLiteral("DejaVu Sans Mono"), 16, 8);
     system.setStyleHint(QFont::Monospace);
     systemFont_ = system;
     pacer_.start(config.targetFrameRate);
@@ -190,6 +191,54 @@ void Renderer::drawLine(float x1, float y1, uint32_t colour1, float x2, float y2
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setPen(pen);
     p->drawLine(from, to);
+}
+
+void Renderer::drawLines(const std::vector<QLineF>& lines, uint32_t colour) {
+    if (!painter() || colour >> 24 != 0xFF) {
+        for (const QLineF& line : lines)
+            drawLine(static_cast<float>(line.x1()), static_cast<float>(line.y1()), colour,
+                     static_cast<float>(line.x2()), static_cast<float>(line.y2()), colour);
+        return;
+    }
+    QImage& target = device_->backBuffer;
+    const int w = target.width(), h = target.height();
+    const auto whole = [](double v) { return std::abs(v) <= (1 << 20) && v == std::floor(v); };
+    // Vertical lines, cut to the canvas: column x, rows y0..y1 (inclusive).
+    struct Column {
+        int x, y0, y1;
+    };
+    std::vector<Column> columns;
+    int top = h, bottom = -1;
+    for (const QLineF& line : lines) {
+        const double x1 = line.x1(), y1 = line.y1(), x2 = line.x2(), y2 = line.y2();
+        if (!whole(x1) || !whole(y1) || !whole(x2) || !whole(y2) || (x1 != x2 && y1 != y2)) {
+            drawLine(static_cast<float>(x1), static_cast<float>(y1), colour, static_cast<float>(x2),
+                     static_cast<float>(y2), colour);
+            continue;
+        }
+        ++work_.lines;
+        // Both end pixels are drawn, as drawLine draws them.
+        const int ax = static_cast<int>(std::min(x1, x2)), bx = static_cast<int>(std::max(x1, x2));
+        const int ay = static_cast<int>(std::min(y1, y2)), by = static_cast<int>(std::max(y1, y2));
+        if (bx < 0 || ax >= w || by < 0 || ay >= h)
+            continue;
+        if (ax == bx) {
+            columns.push_back({ax, std::max(ay, 0), std::min(by, h - 1)});
+            top = std::min(top, columns.back().y0);
+            bottom = std::max(bottom, columns.back().y1);
+        } else {
+            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(ay));
+            std::fill(row + std::max(ax, 0), row + std::min(bx, w - 1) + 1, colour);
+        }
+    }
+    // Row by row, so that each canvas row is visited once however many
+    // columns there are.
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (const Column& c : columns)
+            if (y >= c.y0 && y <= c.y1)
+                row[c.x] = colour;
+    }
 }
 
 void Renderer::drawRect(float x, float y, float width, float height, uint32_t colour) {

@@ -7,12 +7,14 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QRect>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -52,6 +54,10 @@ public:
     /// not finite) are cut to the canvas first; a line that misses it draws
     /// nothing.
     void drawLine(float x1, float y1, uint32_t colour1, float x2, float y2, uint32_t colour2);
+    /// Many lines in one colour, as drawLine draws each. Lines along an axis
+    /// with whole-pixel ends in an opaque colour (a grid's) are written in
+    /// one pass over the canvas rows; others go through drawLine.
+    void drawLines(const std::vector<QLineF>& lines, uint32_t colour);
     void drawRect(float x, float y, float width, float height, uint32_t colour);
     /// Corner colours: top-left, top-right, bottom-right, bottom-left.
     void fillRect(float x, float y, float width, float height, uint32_t topLeft, uint32_t topRight,

@@ -5,7 +5,39 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvale {
+namespace {
+
+/// Cuts a draw of texels `from` onto canvas pixels `to` down to the texels
+/// that reach the canvas, with two texels to spare each side so that the
+/// smoothing of the visible pixels reads the same texels as before. Whole
+/// texels stay whole, so every visible pixel keeps its place. False when
+/// nothing reaches the canvas.
+bool visiblePart(QRectF& from, QRectF& to, QSize canvas) {
+    if (from.isEmpty() || to.isEmpty() || canvas.isEmpty())
+        return false;
+    for (double v : {to.left(), to.top(), to.width(), to.height()})
+        if (!std::isfinite(v))
+            return false; // a place no canvas has
+    const double sx = to.width() / from.width(), sy = to.height() / from.height();
+    // Texel columns and rows (from `from`'s corner) whose pixels may show.
+    const double firstX = std::floor((0 - to.left()) / sx) - 2;
+    const double lastX = std::ceil((canvas.width() - to.left()) / sx) + 2;
+    const double firstY = std::floor((0 - to.top()) / sy) - 2;
+    const double lastY = std::ceil((canvas.height() - to.top()) / sy) + 2;
+    const double x0 = std::max(0.0, firstX), x1 = std::min(from.width(), lastX);
+    const double y0 = std::max(0.0, firstY), y1 = std::min(from.height(), lastY);
+    if (!(x0 < x1) || !(y0 < y1))
+        return false;
+    from = QRectF(from.left() + x0, from.top() + y0, x1 - x0, y1 - y0);
+    to = QRectF(to.left() + x0 * sx, to.top() + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy);
+    return true;
+}
+
+} // namespace
 
 bool SpriteDrawer::begin() {
     open_ = renderer_.painter() != nullptr;
@@ -38,8 +70,11 @@ bool SpriteDrawer::draw(int slot, const QRect* source, float scaleX, float scale
     const int insideBottom = std::min(bottom, texture->height());
     if (insideRight <= left || insideBottom <= top)
         return true;
-    const QRectF from(left, top, insideRight - left, insideBottom - top);
-    const QRectF to(translateX, translateY, from.width() * scaleX, from.height() * scaleY);
+    QRectF from(left, top, insideRight - left, insideBottom - top);
+    QRectF to(translateX, translateY, from.width() * scaleX, from.height() * scaleY);
+    if (!visiblePart(from, to, renderer_.backBuffer().size()))
+        return true; // wholly off the canvas
+
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->setOpacity((modulate >> 24) / 255.0);

@@ -5,6 +5,8 @@
 
 namespace quorvale {
 
+bool TextureTable::failNextConversion = false;
+
 int TextureTable::load(const std::string& path, uint32_t colorKey, SourceInfo* info) {
     if (!renderer_.hasDevice() || path.empty())
         return -1;
@@ -21,7 +23,14 @@ int TextureTable::load(const std::string& path, uint32_t colorKey, SourceInfo* i
     // wrapped as they are and copied once, premultiplied for drawing.
     const QImage image(reinterpret_cast<const uchar*>(decoded.pixels.data()), decoded.width,
                        decoded.height, decoded.width * 4, QImage::Format_ARGB32);
-    slots_[slot] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage texture = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (failNextConversion) {
+        failNextConversion = false;
+        texture = QImage();
+    }
+    if (texture.isNull())
+        return -1; // no memory for the texture: the slot stays empty
+    slots_[slot] = std::move(texture);
     if (info) {
         info->width = decoded.width;
         info->height = decoded.height;

@@ -26,7 +26,8 @@ public:
     /// Decodes the file at `path` (format found from its bytes) into the
     /// first free slot, with the colour key rule (0: none; otherwise pixels
     /// equal to the key become transparent black). -1 without a device, for
-    /// an empty path, an unreadable or undecodable file, or a full table.
+    /// an empty path, an unreadable or undecodable file, an image that could
+    /// not be converted into a texture (no memory), or a full table.
     int load(const std::string& path, uint32_t colorKey, SourceInfo* info = nullptr);
     /// Empties `slot`; -1, numbers outside 0..2047 and empty slots are ignored.
     void release(int slot);
@@ -35,6 +36,10 @@ public:
     /// The texture of `slot`, or nullptr. Premultiplied ARGB.
     const QImage* texture(int slot) const;
     int usedSlots() const;
+
+    /// Test seam: makes the next conversion into the texture format give no
+    /// image, as it does when memory runs out.
+    static bool failNextConversion;
 
 private:
     Renderer& renderer_;

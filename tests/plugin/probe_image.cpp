@@ -2,15 +2,15 @@
 
 namespace tavrelle_test {
 
-ProbeImage::ProbeImage(int width, int height)
-    : width_(width), height_(height), stride_(width + 2 * kGuard),
+ProbeImage::ProbeImage(int width, int height, bool bottomUp)
+    : width_(width), height_(height), stride_(width + 2 * kGuard), bottomUp_(bottomUp),
       storage_(static_cast<size_t>(stride_) * (height + 2 * kGuard), kCanary) {}
 
-ProbeImage::ProbeImage(const tavrelle_host::Picture& picture)
-    : ProbeImage(picture.width, picture.height) {
+ProbeImage::ProbeImage(const tavrelle_host::Picture& picture, bool bottomUp)
+    : ProbeImage(picture.width, picture.height, bottomUp) {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            stored(y + kGuard)[x + kGuard] = picture.at(x, y);
+            stored(storedIndex(y))[x + kGuard] = picture.at(x, y);
 }
 
 void ProbeImage::failRow(int row, tjs_error error) {
@@ -31,7 +31,7 @@ tavrelle_host::Picture ProbeImage::picture() const {
     tavrelle_host::Picture result(width_, height_);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            result.at(x, y) = storage_[static_cast<size_t>(y + kGuard) * stride_ + x + kGuard];
+            result.at(x, y) = stored(storedIndex(y))[x + kGuard];
     return result;
 }
 
@@ -76,7 +76,7 @@ tjs_error TVP_STDCALL ProbeImage::pixelFormat(tjs_int* bitsPerPixel) {
 }
 
 tjs_error TVP_STDCALL ProbeImage::pitchBytes(tjs_int* pitch) {
-    *pitch = stride_ * 4;
+    *pitch = (bottomUp_ ? -stride_ : stride_) * 4;
     return 0;
 }
 
@@ -87,12 +87,12 @@ tjs_error ProbeImage::answer(tjs_int row, uint32_t** pixels) {
         *pixels = nullptr;
         return 0;
     }
-    int index = row + kGuard;
     if (row < 0 || row >= height_) {
         ++outsideRequests_;
-        index = row < 0 ? 0 : height_ + 2 * kGuard - 1;
+        *pixels = stored(row < 0 ? 0 : height_ + 2 * kGuard - 1) + kGuard;
+        return 0;
     }
-    *pixels = stored(index) + kGuard;
+    *pixels = stored(storedIndex(row)) + kGuard;
     return 0;
 }
 

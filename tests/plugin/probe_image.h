@@ -13,15 +13,16 @@ namespace tavrelle_test {
 /// and kGuard guard rows lie above and below). A request for a row outside
 /// the image is counted and answered with a guard row, so that what is
 /// written there shows. One row request, or the size queries, can be made
-/// to fail.
+/// to fail. A bottom-up image stores its rows from the bottom up, so that its
+/// pitch is negative.
 class ProbeImage : public iTVPScanLineProvider {
 public:
     static constexpr uint32_t kCanary = 0xC0FFEE11u;
     static constexpr int kGuard = 4;
 
     /// Every pixel, inside and in the guards, holds the canary.
-    ProbeImage(int width, int height);
-    explicit ProbeImage(const tavrelle_host::Picture& picture);
+    ProbeImage(int width, int height, bool bottomUp = false);
+    explicit ProbeImage(const tavrelle_host::Picture& picture, bool bottomUp = false);
 
     /// The request for `row` fails: with `error` when it is negative, else
     /// with a null row under a success result.
@@ -49,13 +50,20 @@ public:
     tjs_error TVP_STDCALL writeRow(tjs_int row, void** pixels) override;
 
 private:
+    /// Stored row `row` (0..height + 2 * kGuard - 1), guard rows included.
     uint32_t* stored(int row) { return storage_.data() + static_cast<size_t>(row) * stride_; }
+    const uint32_t* stored(int row) const {
+        return storage_.data() + static_cast<size_t>(row) * stride_;
+    }
+    /// The stored row that holds image row `row` (0..height - 1).
+    int storedIndex(int row) const { return kGuard + (bottomUp_ ? height_ - 1 - row : row); }
     /// The row pointer to hand out, or a failure.
     tjs_error answer(tjs_int row, uint32_t** pixels);
 
     int width_;
     int height_;
     int stride_; ///< width + 2 * kGuard
+    bool bottomUp_;
     std::vector<uint32_t> storage_;
     int failingRow_ = -1;
     tjs_error rowError_ = 0;

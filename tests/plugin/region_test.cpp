@@ -94,6 +94,9 @@ const Overhang kOverhangs[] = {
     {"destination left and top", 5, 6, 8, 7, -3, -2},
     {"smaller destination", 0, 0, kWidth, kHeight, 4, 3, 10, 6},
     {"larger destination", 0, 0, kWidth, kHeight, 6, 5, 40, 30},
+    // The image's edges cut the region where the destination has room.
+    {"image right and bottom in a larger destination", 18, 12, 12, 9, 2, 3, 40, 30},
+    {"image left and top in a larger destination", -4, -3, 10, 8, 6, 5, 40, 30},
     {"wholly right", kWidth, 0, 5, 5, kWidth, 0},
     {"wholly left", -10, 2, 10, 4, -10, 2},
     {"wholly below", 0, kHeight, kWidth, 3, 0, kHeight},
@@ -110,30 +113,31 @@ TEST_P(RegionTest, OverhangingRegionsWriteOnlyInsideImageAndDestination) {
     const Picture whole = wholeFrame();
     auto run = startAtTick();
     ASSERT_TRUE(run);
-    for (const Overhang& c : kOverhangs) {
-        SCOPED_TRACE(c.name);
-        const int dw = c.destinationWidth ? c.destinationWidth : kWidth;
-        const int dh = c.destinationHeight ? c.destinationHeight : kHeight;
-        ProbeImage first(first_), second(second_), destination(dw, dh);
-        EXPECT_EQ(run->region(first, second, destination, c.x, c.y, c.width, c.height,
-                              c.destinationX, c.destinationY),
-                  0);
-        // Destination pixel (u, v) shows region pixel (u - destinationX,
-        // v - destinationY) when that lies in the region and in the image.
-        Picture expected(dw, dh, ProbeImage::kCanary);
-        for (int v = 0; v < dh; ++v)
-            for (int u = 0; u < dw; ++u) {
-                const int64_t j = int64_t{u} - c.destinationX, i = int64_t{v} - c.destinationY;
-                const int64_t sx = c.x + j, sy = c.y + i;
-                if (j >= 0 && j < c.width && i >= 0 && i < c.height && sx >= 0 && sx < kWidth &&
-                    sy >= 0 && sy < kHeight)
-                    expected.at(u, v) = whole.at(static_cast<int>(sx), static_cast<int>(sy));
-            }
-        EXPECT_EQ(destination.picture(), expected);
-        EXPECT_TRUE(destination.guardsIntact());
-        EXPECT_EQ(destination.outsideRequests(), 0);
-        EXPECT_EQ(first.outsideRequests() + second.outsideRequests(), 0);
-    }
+    for (const Overhang& c : kOverhangs)
+        for (bool bottomUp : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bottomUp ? ", bottom-up destination" : ""));
+            const int dw = c.destinationWidth ? c.destinationWidth : kWidth;
+            const int dh = c.destinationHeight ? c.destinationHeight : kHeight;
+            ProbeImage first(first_), second(second_), destination(dw, dh, bottomUp);
+            EXPECT_EQ(run->region(first, second, destination, c.x, c.y, c.width, c.height,
+                                  c.destinationX, c.destinationY),
+                      0);
+            // Destination pixel (u, v) shows region pixel (u - destinationX,
+            // v - destinationY) when that lies in the region and in the image.
+            Picture expected(dw, dh, ProbeImage::kCanary);
+            for (int v = 0; v < dh; ++v)
+                for (int u = 0; u < dw; ++u) {
+                    const int64_t j = int64_t{u} - c.destinationX, i = int64_t{v} - c.destinationY;
+                    const int64_t sx = c.x + j, sy = c.y + i;
+                    if (j >= 0 && j < c.width && i >= 0 && i < c.height && sx >= 0 && sx < kWidth &&
+                        sy >= 0 && sy < kHeight)
+                        expected.at(u, v) = whole.at(static_cast<int>(sx), static_cast<int>(sy));
+                }
+            EXPECT_EQ(destination.picture(), expected);
+            EXPECT_TRUE(destination.guardsIntact());
+            EXPECT_EQ(destination.outsideRequests(), 0);
+            EXPECT_EQ(first.outsideRequests() + second.outsideRequests(), 0);
+        }
 }
 
 TEST_P(RegionTest, RegionWithoutImagesFails) {

@@ -9,12 +9,33 @@ expect_error() {
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "not one line for: $* ($(cat "$work/err"))"
 }
 
-# decode: a BMP decodes to the same pixels as ImageMagick's reading of it;
-# decoding our own output again changes nothing.
-"$cli" decode "$data/render/images/bmp_rle4.bmp" "$work/a.png" >/dev/null
-"$cli" decode "$work/a.png" "$work/b.png" >/dev/null
-cmp -s "$work/a.png" "$work/b.png" || fail "decode is not stable"
-"$cli" decode "$data/render/images/bmp_24.bmp" "$work/keyed.png" --key 0xFFFF0000 >/dev/null
+# Pixels of a PNG as "x,y RRGGBBAA" lines, read by a reader of its own (zlib only).
+pixels() { python3 "$(dirname "$0")/png_pixels.py" "$1"; }
+images=$data/render/images
+
+# decode: BMPs decode to the pixels ImageMagick read from them when the
+# fixtures were made (their .expected.png), read back by the other reader.
+for f in bmp_rle4.bmp bmp_24.bmp; do
+    "$cli" decode "$images/$f" "$work/$f.png" >/dev/null
+    pixels "$work/$f.png" >"$work/$f.got"
+    pixels "$images/$f.expected.png" >"$work/$f.want"
+    [ "$(wc -l <"$work/$f.want")" -eq 231 ] || fail "the fixture $f is not 21 x 11"
+    cmp -s "$work/$f.got" "$work/$f.want" || fail "$f decodes to other pixels"
+done
+# The fixture's first row as it was drawn: black, red, green, blue, ..., grey.
+for known in "0,0 000000FF" "1,0 FF0000FF" "3,0 0000FFFF" "8,0 808080FF" "15,0 C0C0C0FF"; do
+    grep -qx "$known" "$work/bmp_24.bmp.got" || fail "bmp_24.bmp pixel $known"
+done
+# Decoding our own output again gives the same file.
+"$cli" decode "$work/bmp_rle4.bmp.png" "$work/again.png" >/dev/null
+cmp -s "$work/bmp_rle4.bmp.png" "$work/again.png" || fail "decode is not stable"
+# --key: the opaque red pixels, and only they, become transparent black.
+"$cli" decode "$images/bmp_24.bmp" "$work/keyed.png" --key 0xFFFF0000 >/dev/null
+pixels "$work/keyed.png" >"$work/keyed.got"
+sed 's/ FF0000FF$/ 00000000/' "$work/bmp_24.bmp.got" >"$work/keyed.want"
+cmp -s "$work/keyed.got" "$work/keyed.want" || fail "the colour key changed other pixels"
+grep -q " FF0000FF$" "$work/bmp_24.bmp.got" || fail "the fixture has no red to key"
+grep -qx "1,0 00000000" "$work/keyed.got" || fail "red at 1,0 is not keyed"
 expect_error decode "$data/anim/walk.kasd" "$work/x.png"
 expect_error decode "$work/missing.png" "$work/x.png"
 expect_error decode "$data/render/images/bmp_24.bmp" "$work/x.png" --key red

@@ -1,7 +1,9 @@
 // The character card page on real widgets: load, type, add, delete, save,
 // export, and what the canvas shows.
+#include "../common/act_as_nobody.h"
 #include "../gui/gui_fixture.h"
 #include "app/page_factory.h"
+#include "charcard/card_files.h"
 #include "charcard/char_card_page.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
@@ -9,10 +11,13 @@
 #include "render/renderer.h"
 #include "shell/main_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +26,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace quorvale {
 namespace {
@@ -172,6 +182,44 @@ TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
     frame();
     EXPECT_TRUE(dialog_.grab().save(
         QString::fromStdString(quorvale_test::screenshotPath("main_charcard_cells.png"))));
+
+    // Zoom 2, scrolled by 10 content pixels. Worked out by hand, in canvas
+    // pixels: cell 0 at (2 * (2 - 10), 2 * 2) = (-16, 4), pitch 32 both
+    // ways; column edges at x = 16, 48, 80, ... from y 4 to 4 + 4 * 32 =
+    // 132, row edges at y = 4, 36, 68, 100, 132 across the canvas.
+    page_->setZoom(2);
+    dialog_.host().onHScroll(kThumbTrack, 20);
+    ASSERT_EQ(page_->offsetX, -10);
+    const QImage numbered = frame();
+    for (int x : {16, 48, 80, 784})
+        for (int y : {10, 60, 131})
+            EXPECT_EQ(numbered.pixel(x, y), 0xFF00FF00u) << x << "," << y;
+    for (int y : {4, 36, 68, 100, 132})
+        for (int x : {0, 30, 400, 799})
+            EXPECT_EQ(numbered.pixel(x, y), 0xFF00FF00u) << x << "," << y;
+    EXPECT_NE(numbered.pixel(16, 140), 0xFF00FF00u) << "below the grid";
+    // The numbers are what ordered fill leaves out: every pixel they change
+    // lies in a 24 x 16 box at a cell's top-left corner, (-16 + 32c, 4 + 32r),
+    // and every box wholly on the canvas has ink.
+    click(1023);
+    const QImage plain = frame();
+    click(1023);
+    ASSERT_EQ(frame(), numbered);
+    std::map<std::pair<int, int>, int> inkPerBox;
+    for (int y = 0; y < numbered.height(); ++y)
+        for (int x = 0; x < numbered.width(); ++x) {
+            if (numbered.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            const int c = (x + 16) / 32, r = (y - 4) / 32;
+            const bool inBox = y >= 4 && r < 4 && (x + 16) % 32 < 24 && (y - 4) % 32 < 16;
+            ASSERT_TRUE(inBox) << "number ink outside the boxes at " << x << "," << y;
+            ++inkPerBox[{c, r}];
+        }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 1; c < 25; ++c) // boxes wholly within x 0..799
+            EXPECT_GT((inkPerBox[{c, r}]), 5) << "cell " << c + 30 * r;
+    page_->setZoom(1);
+
     // Ordered fill: every character.
     click(1023);
     EXPECT_FALSE(page_->form().control(1034)->isEnabled());
@@ -184,19 +232,51 @@ TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
         QString::fromStdString(quorvale_test::screenshotPath("main_charcard_grid.png"))));
 }
 
-TEST_F(CharCardPageTest, LoadingWhileGridIsTicked) {
+TEST_F(CharCardPageTest, LoadingWhileGridIsTickedKeepsWhatThePageShows) {
     load(makeCard("card.png"));
     click(1022);
     click(1023);
     type(1024, "5");
+    type(1026, "16");
+    type(1027, "16");
+    type(1028, "1");
+    type(1029, "2");
+    type(1030, "30");
+    type(1031, "4");
+    type(1034, "7");
     load(makeCard("other.png"));
-    // The boxes first took the space's rectangle, then grid mode came back;
-    // ordered fill stays off though its box is ticked.
+    // The four rectangle boxes took the space's rectangle (none on a new
+    // card); the grid boxes keep their numbers, and the card holds every
+    // value the page shows, with ordered fill as its box says.
+    const CharCard& card = page_->card();
     EXPECT_EQ(page_->form().get<QLineEdit>(1024)->text(), QStringLiteral("0"));
-    EXPECT_TRUE(page_->card().gridMode);
-    EXPECT_FALSE(page_->card().orderedFill);
+    EXPECT_EQ(page_->form().get<QLineEdit>(1028)->text(), QStringLiteral("1"));
+    EXPECT_EQ(page_->form().get<QLineEdit>(1031)->text(), QStringLiteral("4"));
+    EXPECT_EQ(card.originX, 0);
+    EXPECT_EQ(card.symbolWidth, 0);
+    EXPECT_EQ(card.hSpacing, 1);
+    EXPECT_EQ(card.vSpacing, 2);
+    EXPECT_EQ(card.symbolsPerRow, 30);
+    EXPECT_EQ(card.rowCount, 4);
+    EXPECT_TRUE(card.gridMode);
     EXPECT_TRUE(page_->form().get<QCheckBox>(1023)->isChecked());
+    EXPECT_TRUE(card.orderedFill);
+    EXPECT_FALSE(page_->form().control(1034)->isEnabled());
+    EXPECT_FALSE(card.applied) << "a red grid until it is written";
+    // A new card with the same grid is one click: the size boxes first.
+    type(1026, "16");
+    type(1027, "16");
+    click(1032);
+    EXPECT_TRUE(card.applied);
+    EXPECT_EQ(list()->itemText(1), QStringLiteral("!       X:17 Y:0 16x16"));
+    EXPECT_EQ(list()->itemText(94), QStringLiteral("~       X:68 Y:54 16x16"));
+
+    // Unticked boxes are taken too: without ordered fill the cell box works.
+    click(1023);
+    load(makeCard("third.png"));
+    EXPECT_FALSE(page_->card().orderedFill);
     EXPECT_TRUE(page_->form().control(1034)->isEnabled());
+    EXPECT_EQ(page_->card().symbolsPerRow, 30);
 }
 
 TEST_F(CharCardPageTest, SaveThenReloadRestoresTheRectangles) {
@@ -235,10 +315,132 @@ TEST_F(CharCardPageTest, FailedWritesShowTheirMessage) {
     EXPECT_EQ(messages.messages[1].text, QStringLiteral("导出失败!"));
 }
 
-TEST_F(CharCardPageTest, AnUnreadableImageLeavesNoImage) {
-    const std::string bad = dir_ + "/bad.png";
+TEST_F(CharCardPageTest, ChangesAreUnsavedUntilSavedOrExported) {
+    EXPECT_FALSE(page_->hasUnsavedChanges()) << "no card yet";
+    load(makeCard("card.png"));
+    EXPECT_FALSE(page_->hasUnsavedChanges()) << "as loaded";
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool unsaved;
+    };
+    const Step steps[] = {
+        {"typing a value", [&] { type(1024, "16"); }, false},
+        {"adding a rectangle", [&] { click(1032); }, true},
+        {"saving", [&] { click(1035); }, false},
+        {"deleting it", [&] { click(1033); }, true},
+        {"exporting", [&] { click(1036); }, false},
+        {"adding it again", [&] { click(1032); }, true},
+        {"deleting it again", [&] { click(1033); }, false},
+        {"adding it once more", [&] { click(1032); }, true},
+        {"loading the saved card again", [&] { load(QString::fromStdString(dir_ + "/card.png")); },
+         false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(page_->hasUnsavedChanges(), step.unsaved) << step.what;
+    }
+}
+
+TEST_F(CharCardPageTest, ClosingWithUnsavedChangesSavesTheProject) {
+    load(makeCard("card.png"));
+    choose(33);
+    type(1024, "16");
+    type(1026, "8");
+    type(1027, "16");
+    click(1032);
+    {
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Cancel, SaveAnswer::Save});
+        dialog_.menuAction(kCommandExit)->trigger();
+        EXPECT_TRUE(dialog_.isVisible()) << "cancelled";
+        EXPECT_FALSE(fs::exists(dir_ + "/card.acd"));
+        dialog_.close();
+        EXPECT_FALSE(dialog_.isVisible());
+        ASSERT_EQ(questions.questions.size(), 2u);
+    }
+    // "保存" wrote the project, as the page's own save does; not the export.
+    CharCard saved;
+    saved.startImage(dir_ + "/card.png", 0, 1, 1);
+    ASSERT_TRUE(loadCardProject(saved));
+    EXPECT_EQ(saved.rects[33], (CharRect{16, 0, 24, 16}));
+    EXPECT_FALSE(fs::exists(dir_ + "/card.kad"));
+}
+
+TEST_F(CharCardPageTest, ReadOnlyFilesAreRefusedAndKept) {
+    load(makeCard("card.png"));
+    type(1026, "8");
+    click(1032);
+    // The author protected both files; the folder stays writable.
+    const std::vector<uint8_t> acd{7, 7}, kad{8, 8, 8};
+    ASSERT_TRUE(writeFileSafely(dir_ + "/card.acd", acd));
+    ASSERT_TRUE(writeFileSafely(dir_ + "/card.kad", kad));
+    ASSERT_EQ(::chmod((dir_ + "/card.acd").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod((dir_ + "/card.kad").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    MessageRecorder messages;
+    {
+        quorvale_test::ActAsNobody nobody;
+        if (!nobody.unprivileged())
+            GTEST_SKIP() << nobody.why();
+        click(1035);
+        click(1036);
+    }
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("保存失败!"));
+    EXPECT_EQ(messages.messages[1].text, QStringLiteral("导出失败!"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", bytes));
+    EXPECT_EQ(bytes, acd);
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.kad", bytes));
+    EXPECT_EQ(bytes, kad);
+    EXPECT_TRUE(page_->hasUnsavedChanges()) << "nothing was saved";
+}
+
+TEST_F(CharCardPageTest, ListColumnsLineUp) {
+    load(makeCard("card.png"));
+    // Characters of every width, with numbers of one to four digits.
+    const int indices[] = {1, 7, 9, 14, 33, 41, 44, 55, 64, 73, 76, 90, 94};
+    for (int k = 0; k < static_cast<int>(std::size(indices)); ++k) {
+        choose(indices[k]);
+        type(1024, QString::number(k * 97 % 1000));
+        type(1025, QString::number(k * 16));
+        type(1026, QString::number(8 + k));
+        type(1027, "16");
+        click(1032);
+    }
+    // "X:" starts at the same place whatever the character before it.
+    const QFontMetrics metrics(list()->font());
+    std::set<int> xColumn;
+    for (int index : indices) {
+        const QString text = list()->itemText(index);
+        xColumn.insert(metrics.horizontalAdvance(text.left(text.indexOf(QStringLiteral("X:")))));
+    }
+    EXPECT_EQ(xColumn.size(), 1u);
+    // The list as the author sees it, with these entries in it.
+    auto* view = qobject_cast<QListView*>(list()->view());
+    ASSERT_NE(view, nullptr);
+    for (int row = 0; row < list()->count(); ++row) {
+        bool keep = row == 0;
+        for (int index : indices)
+            keep = keep || row == index;
+        view->setRowHidden(row, !keep);
+    }
+    list()->setCurrentIndex(0);
+    list()->showPopup();
+    QTest::qWait(50);
+    EXPECT_TRUE(view->window()->grab().save(
+        QString::fromStdString(quorvale_test::screenshotPath("charcard_list_song.png"))));
+    list()->hidePopup();
+}
+
+TEST_F(CharCardPageTest, AnUnreadableImageIsReportedAndLeavesNoImage) {
+    const std::string bad = dir_ + "/坏图片.png";
     ASSERT_TRUE(writeFileSafely(bad, {1, 2, 3}));
+    MessageRecorder messages;
     load(QString::fromStdString(bad));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("无法读取图片: 坏图片.png"));
     EXPECT_EQ(page_->card().imageSlot, -1);
     EXPECT_EQ(list()->count(), 95);
     click(1032);

@@ -49,20 +49,15 @@ TEST(NameTable, BulkLoadKeepsTheOrderItReads) {
 }
 
 TEST(NameTable, HashesEveryCodeUnitUnsigned) {
-    // Non-ASCII and surrogate code units take part as unsigned 16-bit values,
-    // and the hash wraps in 32 bits.
-    const std::u16string chinese = u"走路";
-    uint32_t h = 0;
-    for (char16_t unit : chinese)
-        h = h * 33u + unit;
-    EXPECT_EQ(NameTable<int>::bucketOf(chinese), h % 17);
-    const std::u16string longName(40, u'\xFFFF');
-    uint32_t g = 0;
-    for (char16_t unit : longName)
-        g = g * 33u + unit;
-    EXPECT_EQ(NameTable<int>::bucketOf(longName), g % 17);
+    // Worked out by hand. "走路" is U+8D70 U+8DEF = 36208, 36335:
+    // h = 36208 * 33 + 36335 = 1231199 = 17 * 72423 + 8.
+    EXPECT_EQ(NameTable<int>::bucketOf(u"走路"), 8u);
+    // Seven U+FFFF units: h = 65535 * (33^7 - 1) / 32 = 65535 * 1331826343
+    // = 87281239388505, which wraps in 32 bits to 87281239388505 - 20321 *
+    // 2^32 = 3208966489 = 17 * 188762734 + 11.
+    EXPECT_EQ(NameTable<int>::bucketOf(std::u16string(7, u'\xFFFF')), 11u);
     NameTable<int> table;
-    table.put(chinese, 1);
+    table.put(u"走路", 1);
     EXPECT_EQ(*table.find(u"走路"), 1);
 }
 

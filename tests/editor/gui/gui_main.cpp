@@ -1,12 +1,13 @@
 // GoogleTest main for tests on real widgets: one QApplication on the
 // offscreen platform (the screen comes from the platform's configfile).
-#include "forms/form_view.h"
+#include "forms/application_setup.h"
 #include "gui_fixture.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR"))
         setenv("XDG_RUNTIME_DIR", "/tmp", 1);
     QApplication app(argc, argv);
-    quorvale::FormView::installFontSubstitutes();
+    if (!quorvale::setUpApplication(app)) {
+        std::fprintf(stderr, "Qt's Chinese translations are not installed\n");
+        return 1;
+    }
     quorvale_test::failOnUnexpectedMessages();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -9,12 +9,14 @@
 #include "render/texture_table.h"
 
 #include <QFont>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <tuple>
 
 namespace quorvale {
 namespace {
@@ -116,6 +118,32 @@ TEST_F(RendererTest, FarAndBrokenCoordinatesAreSafe) {
     EXPECT_EQ(at(199, 149), 0xFFFFFF00u);
 }
 
+TEST_F(RendererTest, ManyLinesDrawAsOneByOne) {
+    // Each set drawn with drawLines must give the pixels of drawLine calls.
+    const std::vector<QLineF> lines = {
+        {10, 5, 20, 5},       {20, 8, 10, 8}, {3, 10, 3, 15},       {4, 15, 4, 10},
+        {7, 7, 7, 7},         {-5, 2, 3, 2},  {-1, 2, -1, 8},       {190, 149, 260, 149},
+        {199, -40, 199, 400}, {0, 0, 30, 20}, {12.5, 30, 12.5, 40}, {50, 60, 50, 60},
+    };
+    for (uint32_t colour : {0xFF00FF00u, 0x80FF0000u}) {
+        ASSERT_TRUE(renderer_.beginFrame());
+        renderer_.drawLines(lines, colour);
+        EXPECT_EQ(renderer_.work().lines, static_cast<int64_t>(lines.size()));
+        const QImage batch = renderer_.backBuffer().copy();
+        ASSERT_TRUE(renderer_.endFrame());
+        ASSERT_TRUE(renderer_.beginFrame());
+        for (const QLineF& l : lines)
+            renderer_.drawLine(static_cast<float>(l.x1()), static_cast<float>(l.y1()), colour,
+                               static_cast<float>(l.x2()), static_cast<float>(l.y2()), colour);
+        const QImage single = renderer_.backBuffer().copy();
+        ASSERT_TRUE(renderer_.endFrame());
+        EXPECT_EQ(batch, single) << std::hex << colour;
+        if (colour >> 24 == 0xFF) {
+            EXPECT_EQ(batch.pixel(20, 5), colour) << "the end pixel is drawn";
+        }
+    }
+}
+
 TEST_F(RendererTest, FrameRateShowsFromThe51stFrame) {
     renderer_.setRateText(QRect(140, 120, 60, 30), 0xFFFFFFFFu);
     for (int frame = 1; frame <= 50; ++frame) {
@@ -196,6 +224,17 @@ TEST_F(RendererTest, TextureSlotsAreNumberedFromTheFirstFree) {
     EXPECT_EQ(table.usedSlots(), 0);
 }
 
+TEST_F(RendererTest, ATextureThatCannotBeMadeFillsNoSlot) {
+    const std::string file = writeImage("convert.png", 3, 3, 0xFF808080u);
+    TextureTable& table = renderer_.textures();
+    TextureTable::failNextConversion = true;
+    TextureTable::SourceInfo info;
+    EXPECT_EQ(table.load(file, 0, &info), -1);
+    EXPECT_EQ(table.usedSlots(), 0);
+    EXPECT_EQ(table.texture(0), nullptr);
+    EXPECT_EQ(table.load(file, 0), 0) << "the next load works";
+}
+
 TEST_F(RendererTest, FullTableRefusesLoads) {
     const std::string file = writeImage("tiny.png", 1, 1, 0xFFFFFFFFu);
     TextureTable& table = renderer_.textures();
@@ -232,6 +271,9 @@ TEST_F(RendererTest, SpritesScaleAndTranslate) {
     EXPECT_FALSE(sprite.draw(slot, &beyond, 1, 1, 0, 0));
     EXPECT_FALSE(sprite.draw(slot, nullptr, 1, 1, 0, 0, 0xFFFFFFFFu, 0.5f)) << "no rotation";
     EXPECT_FALSE(sprite.draw(7, nullptr, 1, 1, 0, 0));
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(sprite.draw(slot, nullptr, 4, 4, -inf, 0)) << "nowhere on the canvas";
+    EXPECT_TRUE(sprite.draw(slot, nullptr, 4, 4, 3e9f, 3e9f)) << "far off the canvas";
     sprite.end();
     ASSERT_TRUE(renderer_.endFrame());
     EXPECT_EQ(at(20, 20), 0xFFFFFFFFu);
@@ -246,6 +288,40 @@ TEST_F(RendererTest, SpritesScaleAndTranslate) {
     const uint32_t smoothed = at(4, 1);
     EXPECT_NE(smoothed, 0xFFFF00FFu);
     EXPECT_NE(smoothed, 0xFFFFFFFFu);
+}
+
+TEST_F(RendererTest, SpritesDrawOnlyWhatReachesTheCanvasAsTheWholeWould) {
+    // A picture much larger than the canvas, zoomed and scrolled: the pixels
+    // are those of drawing the whole picture, smoothing included.
+    DecodedImage noise;
+    noise.width = 300;
+    noise.height = 200;
+    uint32_t seed = 1;
+    for (int i = 0; i < noise.width * noise.height; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.pixels.push_back(seed | 0xFF000000u);
+    }
+    const std::string path = quorvale_test::screenshotPath("noise.png");
+    ASSERT_TRUE(writeFileSafely(path, encodePng(noise)));
+    const int slot = renderer_.textures().load(path, 0);
+    for (const auto& [zoom, x, y] :
+         {std::tuple{8.0f, -8 * 37.0f, -8 * 21.0f}, std::tuple{1.0f, -50.0f, -20.0f},
+          std::tuple{4.0f, -4 * 280.0f, -4 * 170.0f}}) {
+        ASSERT_TRUE(renderer_.beginFrame());
+        ASSERT_TRUE(renderer_.sprite().begin());
+        ASSERT_TRUE(renderer_.sprite().draw(slot, nullptr, zoom, zoom, x, y));
+        renderer_.sprite().end();
+        const QImage cut = renderer_.backBuffer().copy();
+        ASSERT_TRUE(renderer_.endFrame());
+        QImage whole(200, 150, QImage::Format_RGB32);
+        whole.fill(0xFF000000u);
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QImage& texture = *renderer_.textures().texture(slot);
+        painter.drawImage(QRectF(x, y, 300 * zoom, 200 * zoom), texture, QRectF(0, 0, 300, 200));
+        painter.end();
+        EXPECT_EQ(cut, whole) << "zoom " << zoom;
+    }
 }
 
 TEST_F(RendererTest, SpriteSourceRectangleCutsACell) {

@@ -1,5 +1,6 @@
 // The main window on the screen the offscreen platform was given.
 #include "../gui/gui_fixture.h"
+#include "app/run_editor.h"
 #include "forms/form_view.h"
 #include "forms/trackbar.h"
 #include "render/canvas_widget.h"
@@ -8,12 +9,14 @@
 #include "shell/main_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,28 @@ TEST(MainDialogStart, FitsTheScreen) {
         EXPECT_FALSE(dialog.page(i)->isVisibleTo(&dialog));
     }
     EXPECT_EQ(renderer.backBuffer().size(), QSize(w, h));
+}
+
+/// The program's exit status on this process's screen: non-zero when the
+/// start failed.
+TEST(MainDialogStart, ExitStatus) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const bool fits = chooseCanvasSize(screen.width(), screen.height()).has_value();
+    for (bool device : {true, false}) {
+        SCOPED_TRACE(device ? "with a display device" : "without a display device");
+        MessageRecorder messages;
+        Renderer renderer;
+        Renderer::failNextCreate = !device;
+        // The window runs modally: close it as soon as it is up.
+        QTimer::singleShot(0, [] {
+            if (QWidget* window = QApplication::activeModalWidget())
+                window->close();
+        });
+        const int status = runEditor(renderer);
+        Renderer::failNextCreate = false;
+        EXPECT_EQ(status, fits && device ? 0 : 1);
+        EXPECT_EQ(messages.messages.size(), fits && device ? 0u : 1u);
+    }
 }
 
 class MainDialogTest : public ::testing::Test {
