@@ -4,6 +4,7 @@
 #include "../image_rows.h"
 #include "../kernels/box_blur.h"
 #include "../kernels/crossfade.h"
+#include "../wide_math.h"
 
 #include <algorithm>
 
@@ -22,8 +23,7 @@ tjs_int tTVPBlurFadeTransHandler::radiusAt(tjs_int blur, tjs_uint64 ticks) const
     // blur * ticks / duration with 0 <= blur and ticks <= duration, so
     // 0..blur; the product is taken in 128 bits so that no duration
     // overflows it. Only called with a duration above 0.
-    const unsigned __int128 product = static_cast<unsigned __int128>(blur) * ticks;
-    return static_cast<tjs_int>(static_cast<tjs_uint64>(product / duration_));
+    return static_cast<tjs_int>(multiplyDivide(static_cast<tjs_uint64>(blur), ticks, duration_));
 }
 
 tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {

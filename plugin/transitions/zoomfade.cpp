@@ -1,6 +1,7 @@
 #include "zoomfade.h"
 
 #include "../buffer.h"
+#include "../float_precision.h"
 #include "../image_rows.h"
 #include "../kernels/crossfade.h"
 
@@ -30,6 +31,7 @@ tTVPZoomFadeTransHandler::tTVPZoomFadeTransHandler(tjs_uint64 duration, tjs_int 
 }
 
 tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
+    const DoublePrecisionScope precision;
     advanceClock(tick);
     step1_ = 1.0 / (((zoom1_ - 1.0) * phase_) / 255.0 + 1.0);
     step2_ = 1.0 / (zoom2_ - (phase_ * (zoom2_ - 1.0)) / 255.0);
@@ -37,6 +39,7 @@ tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
 }
 
 tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& region) {
+    const DoublePrecisionScope precision;
     // The region is at most width_ columns: the column maps hold them all.
     const tjs_int count = region.width;
     const tjs_int cx = width_ / 2;
@@ -88,6 +91,7 @@ tTVPZoomFadeTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* options,
     tjs_int zoom2 = 200;
     readIntOption(options, u"zoom1", value, zoom1);
     readIntOption(options, u"zoom2", value, zoom2);
+    const DoublePrecisionScope precision; // for the divisions
     return new tTVPZoomFadeTransHandler(basics.duration, basics.width, basics.height, zoom1 / 100.0,
                                         zoom2 / 100.0);
 }

@@ -1,8 +1,7 @@
 #include "engine.h"
 
+#include "platform.h"
 #include "variant.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,38 +102,33 @@ bool TVP_STDCALL FunctionDirectory::findByNarrowSignature(const char** names, vo
 
 PluginLibrary::PluginLibrary(const std::string& path) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "tavrelle-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        error_ = "cannot make a folder for the plug-in copy";
+    copyDirectory_ = makePrivateFolder("tavrelle-", error_);
+    if (copyDirectory_.empty())
         return;
-    }
-    copyDirectory_ = pattern;
-    const fs::path copy = fs::path(copyDirectory_) / fs::path(path).filename();
-    if (!fs::copy_file(path, copy, ec)) {
+    std::error_code ec;
+    const fs::path copy = fs::u8path(copyDirectory_) / fs::u8path(path).filename();
+    if (!fs::copy_file(fs::u8path(path), copy, ec)) {
         error_ = "cannot read the plug-in " + path + ": " + ec.message();
         return;
     }
-    handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        error_ = dlerror();
+    handle_ = openLibrary(copy.u8string(), error_);
+    if (!handle_)
         return;
-    }
-    link_ = reinterpret_cast<LinkFunction>(dlsym(handle_, "V2Link"));
-    unlink_ = reinterpret_cast<UnlinkFunction>(dlsym(handle_, "V2Unlink"));
+    link_ = reinterpret_cast<LinkFunction>(librarySymbol(handle_, "V2Link"));
+    unlink_ = reinterpret_cast<UnlinkFunction>(librarySymbol(handle_, "V2Unlink"));
     if (!link_ || !unlink_) {
         error_ = "the plug-in exports no V2Link/V2Unlink";
-        dlclose(handle_);
+        closeLibrary(handle_);
         handle_ = nullptr;
     }
 }
 
 PluginLibrary::~PluginLibrary() {
     if (handle_)
-        dlclose(handle_);
+        closeLibrary(handle_);
     if (!copyDirectory_.empty()) {
         std::error_code ec;
-        std::filesystem::remove_all(copyDirectory_, ec);
+        std::filesystem::remove_all(std::filesystem::u8path(copyDirectory_), ec);
     }
 }
 
