@@ -12,7 +12,7 @@ const std::vector<std::string> kRegistrationOrder = {"zoomfade", "blurfade", "sc
                                                      "3duniversal"};
 
 TEST(Linkage, RegistersAndUnregistersInOrder) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok()) << session.error();
     EXPECT_EQ(session.engine().addedLog(), kRegistrationOrder);
     EXPECT_EQ(session.engine().transitionNames(), kRegistrationOrder);
@@ -24,14 +24,14 @@ TEST(Linkage, RegistersAndUnregistersInOrder) {
 }
 
 TEST(Linkage, TransitionNameWithoutOutputWritesNothing) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     for (const std::string& name : kRegistrationOrder)
         EXPECT_EQ(session.engine().provider(name)->transitionName(nullptr), 0);
 }
 
 TEST(Linkage, ProviderSurvivesWhileTheEngineHoldsIt) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     iTVPTransHandlerProvider* provider = session.engine().provider("scanline");
     provider->addReference();
@@ -42,7 +42,7 @@ TEST(Linkage, ProviderSurvivesWhileTheEngineHoldsIt) {
 }
 
 TEST(Linkage, EachFunctionIsLookedUpOnce) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     OptionSet options;
     options.setInteger("time", 100);
@@ -60,7 +60,7 @@ TEST(Linkage, EachFunctionIsLookedUpOnce) {
 }
 
 TEST(Linkage, MissingFunctionEndsInTheEnginesError) {
-    Session session(TAVRELLE_PLUGIN_PATH, false);
+    Session session(pluginPath(), false);
     session.directory().remove(tvp_signature::addProvider);
     try {
         session.link();
@@ -71,7 +71,7 @@ TEST(Linkage, MissingFunctionEndsInTheEnginesError) {
 }
 
 TEST(Linkage, MissingValueFunctionLeavesNoValueBehind) {
-    Session session(TAVRELLE_PLUGIN_PATH, false);
+    Session session(pluginPath(), false);
     session.directory().remove(tvp_signature::variantType);
     ASSERT_EQ(session.link(), 0);
     OptionSet options;
@@ -95,7 +95,7 @@ TEST(LinkageDeathTest, MissingErrorFunctionAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            Session session(TAVRELLE_PLUGIN_PATH, false);
+            Session session(pluginPath(), false);
             session.directory().remove(tvp_signature::addProvider);
             session.directory().remove(tvp_signature::throwUnbound);
             session.link();

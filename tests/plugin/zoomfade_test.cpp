@@ -144,6 +144,26 @@ TEST_F(ZoomFadeTest, ExtremeZoomsFollowTheArithmetic) {
     }
 }
 
+TEST_F(ZoomFadeTest, LongRowsFollowTheDoubleArithmeticAtEveryPhase) {
+    // Coordinates carried through hundreds of additions, from steps that
+    // are rarely exact: arithmetic of a wider precision than double (the
+    // x87 unit's 64-bit mantissa) rounds them otherwise and lands on other
+    // pixels somewhere here.
+    const int w = 640, h = 40;
+    const Picture a = randomPicture(w, h, 7, true), b = randomPicture(w, h, 8, true);
+    HostImage first(a), second(b);
+    for (const auto& [zoom1, zoom2] :
+         {std::pair<int, int>{100, 200}, {0, 50}, {0, 250}, {33, 133}, {150, 333}, {7, 1001}}) {
+        auto run = startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
+        for (int phase = 0; phase <= 255; phase += 3) {
+            Picture expected(w, h);
+            expectedRegion(a, b, stepsAt(zoom1, zoom2, phase), phase, 0, 0, w, h, expected);
+            ASSERT_EQ(renderFrame(*run, phase, first, second), expected)
+                << zoom1 << "/" << zoom2 << " phase " << phase;
+        }
+    }
+}
+
 TEST_F(ZoomFadeTest, OddWidthCentresOnTheMiddlePixel) {
     // Width 5: cx = 2. At phase 0, step2 = 0.5 and sx2 starts at 1.
     HostImage first(coordinates(5, 5, 0)), second(coordinates(5, 5, 255));
