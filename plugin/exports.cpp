@@ -5,7 +5,12 @@
 #include "transitions/universal3d.h"
 #include "transitions/zoomfade.h"
 
+#if defined(_WIN32)
+// Exported by name through Tavrelle.def.
+#define TAVRELLE_EXPORT extern "C"
+#else
 #define TAVRELLE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "image_rows.h"
 #include "region_clip.h"
+#include "wide_math.h"
 
 #include <initializer_list>
 
@@ -78,8 +79,7 @@ void tTVPTransHandlerBase::advanceClock(tjs_uint64 tick) {
     }
     // elapsed <= duration, so the quotient is 0..255; the product is taken
     // in 128 bits so that no duration overflows it.
-    const unsigned __int128 product = static_cast<unsigned __int128>(elapsed) * 255u;
-    const tjs_uint64 quotient = static_cast<tjs_uint64>(product / duration_);
+    const tjs_uint64 quotient = multiplyDivide(elapsed, 255u, duration_);
     const tjs_uint32 low = static_cast<tjs_uint32>(quotient);
     phase_ = low > 255 ? 255 : static_cast<tjs_int>(low);
 }

@@ -36,7 +36,8 @@ enum ControlStyle : uint32_t {
     kTabStop = 1u << 8,
     kGroupStart = 1u << 9, ///< first radio button of a group
     kDisabled = 1u << 10,
-    kVScroll = 1u << 11, ///< list or combo with a vertical scroll bar
+    kVScroll = 1u << 11,   ///< list or combo with a vertical scroll bar
+    kFitsWidth = 1u << 12, ///< edit: takes only the text its width shows (no sideways scrolling)
 };
 
 struct ControlTemplate {

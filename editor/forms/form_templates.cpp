@@ -115,6 +115,78 @@ FormTemplate animScriptForm() {
         }};
 }
 
+/// The text box page.
+FormTemplate textBoxForm() {
+    const auto label = [](const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{-1, ControlKind::Static, text, x, y, w, h, kGroupStart};
+    };
+    const auto digits = [](int id, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Edit, u"", x, y, w, h, kDigits};
+    };
+    const auto text = [](int id, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Edit, u"", x, y, w, h, kTabStop | kFitsWidth};
+    };
+    const auto button = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::PushButton, text, x, y, w, h, kTabStop};
+    };
+    const auto radio = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::RadioButton, text, x, y, w, h, kStyleNone};
+    };
+    const auto check = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::CheckBox, text, x, y, w, h, kTabStop};
+    };
+    return FormTemplate{
+        132,
+        u"",
+        216,
+        286,
+        {
+            button(1062, u"载入文字框设定文件", 15, 0, 80, 15),
+            {1090, ControlKind::ComboBox, u"", 100, 0, 50, 130, kDropDownList | kTabStop},
+            button(1089, u"导出", 155, 0, 30, 15),
+            label(u"层序号", 15, 25, 25, 15),
+            digits(1063, 45, 25, 30, 12),
+            radio(1064, u"表层", 85, 25, 30, 15),
+            radio(1065, u"里层", 120, 25, 30, 15),
+            radio(1066, u"默认", 155, 25, 30, 15),
+            label(u"左端位置", 15, 45, 35, 15),
+            digits(1067, 55, 45, 35, 12),
+            label(u"上端位置", 111, 45, 35, 15),
+            digits(1068, 151, 45, 35, 12),
+            label(u"宽度", 15, 65, 35, 15),
+            digits(1069, 55, 65, 35, 12),
+            label(u"高度", 111, 65, 35, 15),
+            digits(1070, 151, 65, 35, 12),
+            label(u"文字框图片文件名", 15, 85, 65, 15),
+            {1072, ControlKind::Edit, u"", 85, 85, 100, 12, kTabStop}, // scrolls sideways
+            label(u"文字框图片透明色", 15, 105, 65, 15),
+            text(1074, 85, 105, 65, 12),
+            button(1073, u"载入", 160, 105, 25, 15),
+            label(u"文字层颜色", 15, 125, 40, 15),
+            text(1075, 60, 125, 55, 12),
+            label(u"不透明度", 120, 125, 35, 15),
+            digits(1076, 160, 125, 25, 12),
+            label(u"左边距 ", 15, 145, 25, 15),
+            digits(1077, 45, 145, 45, 12),
+            label(u"右边距", 110, 145, 25, 15),
+            digits(1078, 140, 145, 45, 12),
+            label(u"上边距", 15, 165, 25, 15),
+            digits(1079, 45, 165, 45, 12),
+            label(u"下边距", 110, 165, 25, 15),
+            digits(1080, 140, 165, 45, 12),
+            check(1081, u"竖排显示", 15, 185, 45, 15),
+            check(1082, u"可拖拽", 75, 185, 40, 15),
+            check(1083, u"默认可见", 135, 185, 50, 15),
+            label(u"文字框风格名称", 15, 205, 60, 15),
+            text(1087, 80, 205, 105, 12),
+            label(u"宏标识", 15, 225, 25, 15),
+            text(1088, 45, 225, 60, 12),
+            button(1085, u"添加/修改", 110, 225, 45, 15),
+            button(1086, u"删除", 160, 225, 25, 15),
+            {1084, ControlKind::ListBox, u"", 15, 245, 170, 40, kVScroll | kTabStop},
+        }};
+}
+
 std::map<int, FormTemplate> makeForms() {
     std::map<int, FormTemplate> forms;
     forms[102] = FormTemplate{
@@ -133,10 +205,10 @@ std::map<int, FormTemplate> makeForms() {
              kTabStop | kMultiLine | kReadOnly},
         }};
     // Page templates: child forms of 216 x 286 units.
-    for (int id : {132, 133})
-        forms[id] = FormTemplate{id, u"", 216, 286, {}};
+    forms[133] = FormTemplate{133, u"", 216, 286, {}};
     forms[129] = charCardForm();
     forms[130] = animScriptForm();
+    forms[132] = textBoxForm();
     return forms;
 }
 

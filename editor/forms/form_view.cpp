@@ -18,6 +18,31 @@
 #include <QScrollBar>
 
 namespace quorvale {
+namespace {
+
+/// Takes typed text only while it fits the box's width: the box does not
+/// scroll its text sideways. Text set by the program is not checked, and an
+/// edit that leaves the text no wider is always taken, so a longer text read
+/// from a file can still be shortened.
+class FitsWidthValidator : public QValidator {
+public:
+    explicit FitsWidthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
+    }
+    State validate(QString& input, int&) const override {
+        const QFontMetrics metrics = edit_->fontMetrics();
+        const int width = metrics.horizontalAdvance(input);
+        // The frame and the inner margins take 8 pixels of the box.
+        return width <= edit_->width() - 8 || width <= metrics.horizontalAdvance(last_) ? Acceptable
+                                                                                        : Invalid;
+    }
+
+private:
+    QLineEdit* edit_;
+    QString last_; ///< the box's text before the edit being checked
+};
+
+} // namespace
 
 QFont FormView::dialogFont() {
     QFont font(QStringLiteral("宋体"));
@@ -85,6 +110,8 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
                     const int digits = std::max(1, (toPixels(c.width) - 8) / digitWidth);
                     edit->setValidator(new QRegularExpressionValidator(
                         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+                } else if (c.style & kFitsWidth) {
+                    edit->setValidator(new FitsWidthValidator(edit));
                 }
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, id] { dispatch(id, ControlEvent::Changed); });

@@ -70,6 +70,13 @@ bool clipFarLine(QPointF& from, QPointF& to, QSize canvas) {
     return true;
 }
 
+/// One channel of `colour` at alpha `a` (0 to 1) over the canvas byte `d`,
+/// rounded to a byte: the blend of fillRect's per-pixel loop.
+uint32_t blendChannel(float colour, float a, uint32_t d) {
+    const float blended = colour * a + static_cast<float>(d) * (1.0f - a);
+    return static_cast<uint32_t>(std::lround(std::clamp(blended, 0.0f, 255.0f)));
+}
+
 /// A pixel edge from a float coordinate: rounded up, clamped to
 /// [0, limit] in float before it is converted. NaN (the sum -inf + inf)
 /// reads as 0.
@@ -277,6 +284,24 @@ void Renderer::fillRect(float x, float y, float width, float height, uint32_t to
         for (int j = y0; j < y1; ++j)
             std::fill_n(reinterpret_cast<uint32_t*>(target.scanLine(j)) + x0, x1 - x0,
                         topLeft | 0xFF000000u);
+        return;
+    }
+    if (uniform) {
+        // Translucent: a channel's result depends only on the canvas's byte,
+        // so each of the 256 is blended once and looked up.
+        const float a = c[0][0] / 255.0f;
+        uint32_t blended[3][256];
+        for (int ch = 1; ch < 4; ++ch)
+            for (uint32_t d = 0; d < 256; ++d)
+                blended[ch - 1][d] = blendChannel(c[0][ch], a, d) << (24 - 8 * ch);
+        for (int j = y0; j < y1; ++j) {
+            auto* row = reinterpret_cast<uint32_t*>(target.scanLine(j));
+            for (int i = x0; i < x1; ++i) {
+                const uint32_t old = row[i];
+                row[i] = 0xFF000000u | blended[0][(old >> 16) & 0xFF] |
+                         blended[1][(old >> 8) & 0xFF] | blended[2][old & 0xFF];
+            }
+        }
         return;
     }
     for (int j = y0; j < y1; ++j) {

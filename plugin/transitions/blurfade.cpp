@@ -4,6 +4,7 @@
 #include "../image_rows.h"
 #include "../kernels/box_blur.h"
 #include "../kernels/crossfade.h"
+#include "../wide_math.h"
 
 #include <algorithm>
 
@@ -15,16 +16,14 @@ tTVPBlurFadeTransHandler::tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int 
     const int64_t pixels = static_cast<int64_t>(width) * height;
     blurred1_ = allocateBuffer<uint32_t>(pixels);
     blurred2_ = allocateBuffer<uint32_t>(pixels);
-    columnSums_ = allocateBuffer<uint32_t>(static_cast<int64_t>(width) * kColumnSumValues);
-    columnFactors_ = allocateBuffer<double>(static_cast<int64_t>(width) + 1);
+    blurScratch_ = allocateBuffer<uint32_t>(boxBlurScratchValues(width));
 }
 
 tjs_int tTVPBlurFadeTransHandler::radiusAt(tjs_int blur, tjs_uint64 ticks) const {
     // blur * ticks / duration with 0 <= blur and ticks <= duration, so
     // 0..blur; the product is taken in 128 bits so that no duration
     // overflows it. Only called with a duration above 0.
-    const unsigned __int128 product = static_cast<unsigned __int128>(blur) * ticks;
-    return static_cast<tjs_int>(static_cast<tjs_uint64>(product / duration_));
+    return static_cast<tjs_int>(multiplyDivide(static_cast<tjs_uint64>(blur), ticks, duration_));
 }
 
 tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {
@@ -59,7 +58,7 @@ tjs_error tTVPBlurFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
         if (result != TVP_S_OK)
             return result;
         boxBlur(sourceRows_, width_, height_, radius1x_, radius1y_, blurred1_.get(),
-                columnSums_.get(), columnFactors_.get());
+                blurScratch_.get());
         stale1_ = false;
     }
     if (stale2_) {
@@ -67,7 +66,7 @@ tjs_error tTVPBlurFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
         if (result != TVP_S_OK)
             return result;
         boxBlur(sourceRows_, width_, height_, radius2x_, radius2y_, blurred2_.get(),
-                columnSums_.get(), columnFactors_.get());
+                blurScratch_.get());
         stale2_ = false;
     }
     tjs_int pitch = 0;

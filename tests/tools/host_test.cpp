@@ -3,6 +3,8 @@
 #include "image_loader.h"
 #include "options.h"
 #include "picture.h"
+#include "platform.h"
+#include "transition_run.h"
 #include "variant.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +57,11 @@ TEST(HostOptions, ReadStringOfAbsentOptionIsNegative) {
 
 TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
     namespace fs = std::filesystem;
-    std::string dir = (fs::temp_directory_path() / "rules-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string error;
+    const std::string dir = makePrivateFolder("rules-", error);
+    ASSERT_FALSE(dir.empty()) << error;
     Picture rule(2, 1);
     rule.pixels = {0xFF102030u, 0xFFFFFFFFu};
-    std::string error;
     ASSERT_TRUE(writePng(dir + "/wipe.png", rule, error)) << error;
     FolderImageLoader loader(dir);
     struct Case {
@@ -98,7 +100,32 @@ TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
         image->releaseReference();
     }
     EXPECT_EQ(HostImage::liveSharedCount(), 0);
-    fs::remove_all(dir);
+    fs::remove_all(fs::u8path(dir));
+}
+
+TEST(HostPlatform, PluginAndPicturesLoadFromFoldersWithAnyName) {
+    // Paths are UTF-8 text; on Windows they reach the system as UTF-16.
+    namespace fs = std::filesystem;
+    std::string error;
+    const std::string dir = makePrivateFolder("插件 ü-", error);
+    ASSERT_FALSE(dir.empty()) << error;
+    const std::string plugin =
+        dir + "/过渡 é" + fs::u8path(TAVRELLE_PLUGIN_PATH).extension().u8string();
+    fs::copy_file(fs::u8path(TAVRELLE_PLUGIN_PATH), fs::u8path(plugin));
+    {
+        Session session(plugin);
+        ASSERT_TRUE(session.ok()) << session.error();
+        EXPECT_EQ(session.engine().transitionNames().size(), 4u);
+    }
+    Picture rule(1, 1);
+    rule.pixels = {0xFF405060u};
+    ASSERT_TRUE(writePng(dir + "/规则.png", rule, error)) << error;
+    FolderImageLoader loader(dir);
+    iTVPScanLineProvider* image = nullptr;
+    ASSERT_EQ(loader.openImage(u"规则", 32, 0x02FFFFFFu, 1, 1, &image), 0);
+    EXPECT_EQ(static_cast<HostImage*>(image)->picture().pixels, rule.pixels);
+    image->releaseReference();
+    fs::remove_all(fs::u8path(dir));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 //   quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]
 //   quorvale-cli asd IMAGE
 //   quorvale-cli kad IMAGE
+//   quorvale-cli textset IN OUT [--canvas WxH]
 #include "anim/cell_image.h"
 #include "anim/project_file.h"
 #include "anim/script_export.h"
@@ -10,6 +11,8 @@
 #include "common/file_names.h"
 #include "common/safe_write.h"
 #include "render/image/decoded_image.h"
+#include "textbox/textset_reader.h"
+#include "textbox/textset_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +24,8 @@ using namespace quorvale;
 
 const char* const kUsage = "usage: quorvale-cli decode IMAGE OUT.png [--key 0xAARRGGBB]\n"
                            "       quorvale-cli asd IMAGE\n"
-                           "       quorvale-cli kad IMAGE";
+                           "       quorvale-cli kad IMAGE\n"
+                           "       quorvale-cli textset IN OUT [--canvas WxH]";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "quorvale-cli: %s\n", message.c_str());
@@ -103,11 +107,52 @@ int exportKad(int argc, char** argv) {
     return 0;
 }
 
+/// One of the editor's canvas sizes: 640x480, 800x600 or 1024x768.
+bool parseCanvas(const std::string& text, int32_t& width, int32_t& height) {
+    for (int32_t entry = 0; entry < kResolutionEntries; ++entry) {
+        const Resolution size = resolutionOfEntry(entry);
+        if (text == std::to_string(size.width) + "x" + std::to_string(size.height)) {
+            width = size.width;
+            height = size.height;
+            return true;
+        }
+    }
+    return false;
+}
+
+int rewriteTextset(int argc, char** argv) {
+    const char* usage = "usage: quorvale-cli textset IN OUT [--canvas WxH]";
+    int32_t width = 640, height = 480;
+    if (argc == 6 && std::string(argv[4]) == "--canvas") {
+        if (!parseCanvas(argv[5], width, height))
+            return fail(std::string("canvas '") + argv[5] +
+                        "' is not one of 640x480, 800x600, 1024x768");
+    } else if (argc != 4) {
+        return fail(usage);
+    }
+    // The page on that canvas, reading IN as its load button does.
+    TextBoxDocument document;
+    document.start(width, height);
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(argv[2], bytes))
+        return fail(std::string("cannot read ") + argv[2]);
+    if (!readTextset(bytes.data(), bytes.size(), argv[2], document))
+        return fail(std::string(argv[2]) +
+                    " names no resolution (640x480, 800x600 or 1024x768) in UTF-16LE text");
+    // What the page's export writes, to OUT instead of the file read.
+    if (!writeFileSafely(argv[3], writeTextset(document)))
+        return fail(std::string("cannot write ") + argv[3]);
+    const Resolution header = resolutionOfEntry(document.resolutionEntry);
+    std::printf("%s: %zu styles, %dx%d\n", argv[3], document.styles.count(), header.width,
+                header.height);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2)
-        return fail("no command (decode, asd, kad); see quorvale-cli --help");
+        return fail("no command (decode, asd, kad, textset); see quorvale-cli --help");
     const std::string command = argv[1];
     if (command == "decode")
         return decode(argc, argv);
@@ -115,9 +160,12 @@ int main(int argc, char** argv) {
         return exportAsd(argc, argv);
     if (command == "kad")
         return exportKad(argc, argv);
+    if (command == "textset")
+        return rewriteTextset(argc, argv);
     if (command == "--help" || command == "-h") {
         std::puts(kUsage);
         return 0;
     }
-    return fail("unknown command '" + command + "' (decode, asd, kad); see quorvale-cli --help");
+    return fail("unknown command '" + command +
+                "' (decode, asd, kad, textset); see quorvale-cli --help");
 }

@@ -1,8 +1,7 @@
 #include "engine.h"
 
+#include "platform.h"
 #include "variant.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,6 +60,14 @@ void TVP_STDCALL throwUnbound(const char* signature) {
     throw UnboundFunctionError(signature ? signature : "");
 }
 
+/// An engine function as the directory hands it out. The function is first
+/// converted to the type the plug-in calls it through, so that a signature
+/// or calling convention (__stdcall on 32-bit x86) that differs fails to
+/// compile.
+template <typename Function> void* entry(Function function) {
+    return reinterpret_cast<void*>(function);
+}
+
 } // namespace
 
 int liveVariantCount() {
@@ -68,14 +75,18 @@ int liveVariantCount() {
 }
 
 FunctionDirectory::FunctionDirectory() {
-    functions_[tvp_signature::addProvider] = reinterpret_cast<void*>(&addProvider);
-    functions_[tvp_signature::removeProvider] = reinterpret_cast<void*>(&removeProvider);
-    functions_[tvp_signature::variantConstruct] = reinterpret_cast<void*>(&variantConstruct);
-    functions_[tvp_signature::variantDestruct] = reinterpret_cast<void*>(&variantDestruct);
-    functions_[tvp_signature::variantType] = reinterpret_cast<void*>(&variantType);
-    functions_[tvp_signature::variantToInteger] = reinterpret_cast<void*>(&variantToInteger);
-    functions_[tvp_signature::variantToInt] = reinterpret_cast<void*>(&variantToInt);
-    functions_[tvp_signature::throwUnbound] = reinterpret_cast<void*>(&throwUnbound);
+    functions_[tvp_signature::addProvider] = entry<tvp_function::AddProvider>(&addProvider);
+    functions_[tvp_signature::removeProvider] =
+        entry<tvp_function::RemoveProvider>(&removeProvider);
+    functions_[tvp_signature::variantConstruct] =
+        entry<tvp_function::VariantConstruct>(&variantConstruct);
+    functions_[tvp_signature::variantDestruct] =
+        entry<tvp_function::VariantDestruct>(&variantDestruct);
+    functions_[tvp_signature::variantType] = entry<tvp_function::VariantType>(&variantType);
+    functions_[tvp_signature::variantToInteger] =
+        entry<tvp_function::VariantToInteger>(&variantToInteger);
+    functions_[tvp_signature::variantToInt] = entry<tvp_function::VariantToInt>(&variantToInt);
+    functions_[tvp_signature::throwUnbound] = entry<tvp_function::ThrowUnbound>(&throwUnbound);
 }
 
 void FunctionDirectory::remove(const std::string& signature) {
@@ -103,38 +114,33 @@ bool TVP_STDCALL FunctionDirectory::findByNarrowSignature(const char** names, vo
 
 PluginLibrary::PluginLibrary(const std::string& path) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "tavrelle-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        error_ = "cannot make a folder for the plug-in copy";
+    copyDirectory_ = makePrivateFolder("tavrelle-", error_);
+    if (copyDirectory_.empty())
         return;
-    }
-    copyDirectory_ = pattern;
-    const fs::path copy = fs::path(copyDirectory_) / fs::path(path).filename();
-    if (!fs::copy_file(path, copy, ec)) {
+    std::error_code ec;
+    const fs::path copy = fs::u8path(copyDirectory_) / fs::u8path(path).filename();
+    if (!fs::copy_file(fs::u8path(path), copy, ec)) {
         error_ = "cannot read the plug-in " + path + ": " + ec.message();
         return;
     }
-    handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        error_ = dlerror();
+    handle_ = openLibrary(copy.u8string(), error_);
+    if (!handle_)
         return;
-    }
-    link_ = reinterpret_cast<LinkFunction>(dlsym(handle_, "V2Link"));
-    unlink_ = reinterpret_cast<UnlinkFunction>(dlsym(handle_, "V2Unlink"));
+    link_ = reinterpret_cast<LinkFunction>(librarySymbol(handle_, "V2Link"));
+    unlink_ = reinterpret_cast<UnlinkFunction>(librarySymbol(handle_, "V2Unlink"));
     if (!link_ || !unlink_) {
         error_ = "the plug-in exports no V2Link/V2Unlink";
-        dlclose(handle_);
+        closeLibrary(handle_);
         handle_ = nullptr;
     }
 }
 
 PluginLibrary::~PluginLibrary() {
     if (handle_)
-        dlclose(handle_);
+        closeLibrary(handle_);
     if (!copyDirectory_.empty()) {
         std::error_code ec;
-        std::filesystem::remove_all(copyDirectory_, ec);
+        std::filesystem::remove_all(std::filesystem::u8path(copyDirectory_), ec);
     }
 }
 

@@ -1,4 +1,4 @@
-// The stand-in engine: loads the plug-in file with dlopen, hands V2Link a
+// The stand-in engine: loads the plug-in file (platform.h), hands V2Link a
 // function directory, and keeps the transition providers it registers.
 #pragma once
 
@@ -37,7 +37,7 @@ private:
     std::vector<std::string> lookups_;
 };
 
-/// A private copy of the plug-in file, loaded with dlopen, so that its static
+/// A private copy of the plug-in file, loaded as a shared library, so that its static
 /// slots start empty whatever other copies have bound.
 class PluginLibrary {
 public:

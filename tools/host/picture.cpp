@@ -1,10 +1,21 @@
 #include "picture.h"
 
+#if defined(TAVRELLE_HOST_LIBPNG)
 #include <png.h>
+#else
+#include "png_codec.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#endif
 
 #include <cstring>
 
 namespace tavrelle_host {
+
+#if defined(TAVRELLE_HOST_LIBPNG)
 
 bool readPng(const std::string& path, Picture& picture, std::string& error) {
     png_image image;
@@ -44,5 +55,55 @@ bool writePng(const std::string& path, const Picture& picture, std::string& erro
     }
     return true;
 }
+
+#else // PNG files through the codec of png_codec.h
+
+bool readPng(const std::string& path, Picture& picture, std::string& error) {
+    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+    if (!file) {
+        error = "cannot open the file";
+        return false;
+    }
+    try {
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
+        if (file.bad()) {
+            error = "cannot read the file";
+            return false;
+        }
+        return decodePng(bytes.data(), bytes.size(), picture, error);
+    } catch (const std::bad_alloc&) {
+        error = "image too large";
+        return false;
+    } catch (const std::length_error&) {
+        error = "image too large";
+        return false;
+    }
+}
+
+bool writePng(const std::string& path, const Picture& picture, std::string& error) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = encodePng(picture);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
+    if (bytes.empty()) {
+        error = "no picture to write";
+        return false;
+    }
+    std::ofstream file(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        error = "cannot write the file";
+        return false;
+    }
+    return true;
+}
+
+#endif
 
 } // namespace tavrelle_host

@@ -2,9 +2,8 @@
 // engine and writes a PNG per tick, so that an author can tune its options.
 #include "../host/image_loader.h"
 #include "../host/picture.h"
+#include "../host/platform.h"
 #include "../host/transition_run.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -28,11 +27,10 @@ int fail(const std::string& message) {
 }
 
 std::string besideExecutable(const std::string& file) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string folder = executableFolder();
+    if (folder.empty())
         return file;
-    return (self.parent_path() / file).string();
+    return (std::filesystem::u8path(folder) / file).u8string();
 }
 
 bool parseUnsigned(const std::string& text, unsigned long long& value) {
@@ -96,7 +94,7 @@ bool parseTicks(const std::string& text, std::vector<tjs_uint64>& ticks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string pluginPath = besideExecutable("Tavrelle.so");
+    std::string pluginPath = besideExecutable(kPluginFileName);
     std::string transition, firstPath, secondPath, imagesDir = ".", outDir;
     unsigned long long bandHeight = 0;
     bool hasRegion = false;
@@ -104,15 +102,16 @@ int main(int argc, char** argv) {
     std::vector<tjs_uint64> ticks;
     OptionSet options;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
+    const std::vector<std::string> args = commandLineArguments(argc, argv);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
             std::puts(kUsage);
             return 0;
         }
-        if (i + 1 >= argc)
+        if (i + 1 >= args.size())
             return fail("missing value after " + flag + "\n" + kUsage);
-        const std::string value = argv[++i];
+        const std::string& value = args[++i];
         if (flag == "--plugin")
             pluginPath = value;
         else if (flag == "--transition")
@@ -178,7 +177,7 @@ int main(int argc, char** argv) {
                     "options, \"time\" among them)");
 
     std::error_code ec;
-    std::filesystem::create_directories(outDir, ec);
+    std::filesystem::create_directories(std::filesystem::u8path(outDir), ec);
     HostImage first(firstPicture), second(secondPicture);
     HostImage destination(firstPicture.width, firstPicture.height);
     TransitionRun run(creation.handler);
@@ -199,7 +198,7 @@ int main(int argc, char** argv) {
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", k);
-        const std::string path = (std::filesystem::path(outDir) / name).string();
+        const std::string path = (std::filesystem::u8path(outDir) / name).u8string();
         if (!writePng(path, destination.picture(), error))
             return fail("cannot write " + path + ": " + error);
         std::printf("%s  tick %llu%s\n", path.c_str(), static_cast<unsigned long long>(ticks[k]),

@@ -1,10 +1,13 @@
 // tavrelle-sample-images DIR: writes first.png, second.png and rule.png, a
 // pair of pictures and a rule image that show any transition clearly.
 #include "../host/picture.h"
+#include "../host/platform.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using tavrelle_host::Picture;
 
@@ -18,11 +21,12 @@ uint32_t argb(int a, int r, int g, int b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const std::vector<std::string> args = tavrelle_host::commandLineArguments(argc, argv);
+    if (args.size() != 1) {
         std::fprintf(stderr, "usage: tavrelle-sample-images DIR\n");
         return 1;
     }
-    const std::filesystem::path dir = argv[1];
+    const std::filesystem::path dir = std::filesystem::u8path(args[0]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const int w = 320, h = 240;
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, picture] : {std::pair<const char*, const Picture*>{"first.png", &first},
                                         {"second.png", &second},
                                         {"rule.png", &rule}}) {
-        const std::string path = (dir / name).string();
+        const std::string path = (dir / name).u8string();
         if (!tavrelle_host::writePng(path, *picture, error)) {
             std::fprintf(stderr, "tavrelle-sample-images: cannot write %s: %s\n", path.c_str(),
                          error.c_str());

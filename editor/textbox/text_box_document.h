@@ -1,0 +1,83 @@
+// TextBoxDocument: what the text box page edits. The style table, the
+// working style the boxes show, the game resolution, and the file last read
+// with the text that followed its styles.
+#pragma once
+
+#include "text_box_style.h"
+#include "text_box_style_table.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorvale {
+
+/// A game-screen size in pixels.
+struct Resolution {
+    int32_t width = 640;
+    int32_t height = 480;
+    bool operator==(const Resolution& o) const { return width == o.width && height == o.height; }
+};
+
+/// The resolution box's entries: 0 "640x480", 1 "800x600", 2 "1024x768".
+constexpr int32_t kResolutionEntries = 3;
+/// The size of an entry; any other entry (no selection) is 640 x 480.
+Resolution resolutionOfEntry(int32_t entry);
+/// The entry of that width; -1 when none has it.
+int32_t resolutionEntryOfWidth(int32_t width);
+
+class TextBoxDocument {
+public:
+    TextBoxStyleTable styles;
+    TextBoxStyle working;
+    int32_t canvasWidth = 640; ///< the preview canvas, pixels
+    int32_t canvasHeight = 480;
+    /// The entry the resolution box shows; -1 none. It names the resolution
+    /// in the written file's header.
+    int32_t resolutionEntry = 0;
+    /// The resolution in effect: the page's content size and the size new
+    /// styles get. Never narrower than the canvas.
+    Resolution resolution;
+    std::string textsetPath; ///< the file last read (UTF-8); empty before
+    std::u16string tailText; ///< the text after the last file's styles
+
+    /// The page's start on a canvas of that size: the box shows the entry
+    /// of the canvas width, no styles, a default working style, no file.
+    void start(int32_t canvasWidth, int32_t canvasHeight);
+
+    /// The box shows `entry`; its size takes effect unless it is narrower
+    /// than the canvas. True when the resolution in effect changed.
+    bool chooseResolution(int32_t entry);
+    /// The width that the written file's header names: the box's entry, or
+    /// the resolution in effect when the box shows none.
+    int32_t headerWidth() const;
+
+    /// Add/modify: stores a copy of the working style under `name`. Refused
+    /// (false, nothing changes) for a name the engine could not call: empty,
+    /// holding white space, or "position" in any letter case.
+    bool storeWorking(const std::u16string& name);
+    /// Deletes the style `name`; false when there is none.
+    bool removeStyle(const std::u16string& name);
+    /// The working style becomes a copy of the style `name`; false (nothing
+    /// changes) when there is none.
+    bool selectStyle(const std::u16string& name);
+    /// The frame name box was emptied: the working style has no frame image
+    /// and no frame from a file.
+    void clearWorkingFrame();
+
+    /// Whether the working style or a stored one holds texture `slot`.
+    bool refersToSlot(int32_t slot) const;
+
+    /// A style was added, modified or deleted since the last read or export.
+    bool hasUnsavedChanges() const { return unsaved_; }
+    void markSaved() { unsaved_ = false; }
+
+private:
+    bool unsaved_ = false;
+};
+
+/// Whether the engine can call a macro of that name: not empty, no white
+/// space (an unquoted value ends at a blank), and not "position" in any
+/// letter case (such a macro would expand into itself).
+bool isCallableMacroName(const std::u16string& name);
+
+} // namespace quorvale

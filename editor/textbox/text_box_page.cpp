@@ -1,0 +1,319 @@
+#include "text_box_page.h"
+
+#include "../common/number_box.h"
+#include "../forms/dialogs.h"
+#include "../forms/form_view.h"
+#include "../render/renderer.h"
+#include "../render/texture_table.h"
+#include "../shell/page_host.h"
+#include "style_boxes.h"
+#include "textset_reader.h"
+#include "textset_writer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace quorvale {
+namespace {
+
+constexpr int kLoadTextset = 1062, kResolutionBox = 1090, kExport = 1089;
+constexpr int kLayer = 1063, kFore = 1064, kBack = 1065, kDefaultPage = 1066;
+constexpr int kLeft = 1067, kTop = 1068, kWidth = 1069, kHeight = 1070;
+constexpr int kFrameName = 1072, kKey = 1074, kLoadFrame = 1073, kColour = 1075;
+constexpr int kOpacity = 1076, kMarginL = 1077, kMarginR = 1078, kMarginT = 1079, kMarginB = 1080;
+constexpr int kVerticalBox = 1081, kDraggableBox = 1082, kVisibleBox = 1083;
+constexpr int kStyleName = 1087, kMacroName = 1088, kAdd = 1085, kDelete = 1086, kList = 1084;
+
+/// The boxes whose change handler runs when text is written into them.
+constexpr int kChangeBoxes[] = {kLeft,    kTop,     kWidth,   kHeight,    kOpacity, kMarginL,
+                                kMarginR, kMarginT, kMarginB, kFrameName, kKey,     kColour};
+
+std::u16string textOf(const QLineEdit* box) {
+    return box->text().toStdU16String();
+}
+
+} // namespace
+
+TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
+    FormView& f = form();
+    f.on(kLoadTextset, ControlEvent::Clicked, [this] {
+        const QString path =
+            askOpenFile(this, QStringLiteral("文字框设定文件(textset.ks) (textset.ks)"));
+        if (!path.isEmpty())
+            loadTextset(path);
+    });
+    for (int id : kChangeBoxes)
+        f.on(id, ControlEvent::Changed, [this, id] { boxChanged(id); });
+    f.on(kLoadFrame, ControlEvent::Clicked, [this] {
+        const QString path =
+            askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
+        if (!path.isEmpty())
+            loadFrameImage(path);
+    });
+    f.on(kAdd, ControlEvent::Clicked, [this] { onAddModify(); });
+    f.on(kDelete, ControlEvent::Clicked, [this] { onDelete(); });
+    f.on(kList, ControlEvent::SelectionChanged, [this] { onSelect(); });
+    // The list notifies a selection made with the keyboard too; the page's
+    // own changes to the list are made with its signals blocked.
+    connect(list(), &QListWidget::itemSelectionChanged, this, [this] { onSelect(); });
+    f.on(kExport, ControlEvent::Clicked, [this] { exportTextset(); });
+    f.on(kResolutionBox, ControlEvent::SelectionChanged, [this] { onResolution(); });
+    auto* resolutions = f.get<QComboBox>(kResolutionBox);
+    for (const char* entry : {"640x480", "800x600", "1024x768"})
+        resolutions->addItem(QString::fromLatin1(entry));
+    // Until the page is shown on its host, it stands on the smallest canvas.
+    start(640, 480);
+}
+
+void TextBoxPage::activate() {
+    if (!startedOnHost_ && host()) {
+        startedOnHost_ = true;
+        start(host()->canvasWidth(), host()->canvasHeight());
+        updateScrollBars();
+    }
+}
+
+void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
+    document_.start(canvasWidth, canvasHeight);
+    form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
+    contentWidth = document_.resolution.width;
+    contentHeight = document_.resolution.height;
+    {
+        const QSignalBlocker quiet(list());
+        list()->clear();
+    }
+    releaseUnusedFrames();
+    refreshControls();
+}
+
+QListWidget* TextBoxPage::list() {
+    return form().get<QListWidget>(kList);
+}
+
+void TextBoxPage::boxChanged(int id) {
+    auto* box = form().get<QLineEdit>(id);
+    const std::u16string text = textOf(box);
+    TextBoxStyle& s = document_.working;
+    // Number boxes read at most 9 characters: their values fit 32 bits.
+    const int32_t value = static_cast<int32_t>(readNumberBox(text, 9));
+    switch (id) {
+    case kLeft:
+        s.left = value;
+        break;
+    case kTop:
+        s.top = value;
+        break;
+    case kWidth:
+        s.width = value;
+        break;
+    case kHeight:
+        s.height = value;
+        break;
+    case kOpacity:
+        s.opacity = value;
+        break;
+    case kMarginL:
+        s.marginl = value;
+        break;
+    case kMarginR:
+        s.marginr = value;
+        break;
+    case kMarginT:
+        s.margint = value;
+        break;
+    case kMarginB:
+        s.marginb = value;
+        break;
+    case kFrameName:
+        // Emptied: no frame image, and a colour from now on. The name itself
+        // is only stored by loading an image or selecting a style.
+        if (text.empty()) {
+            document_.clearWorkingFrame();
+            releaseUnusedFrames();
+        }
+        form().control(kColour)->setEnabled(text.empty());
+        form().control(kOpacity)->setEnabled(text.empty());
+        break;
+    case kKey:
+        s.framekey = readKeyBox(text);
+        break;
+    case kColour:
+        readColourBox(text, s.color);
+        break;
+    default:
+        break;
+    }
+}
+
+void TextBoxPage::writeBox(int id, const std::u16string& text) {
+    auto* box = form().get<QLineEdit>(id);
+    const QString value = QString::fromStdU16String(text);
+    // Writing a box always counts as a change, also when the text stays.
+    if (box->text() == value)
+        boxChanged(id);
+    else
+        box->setText(value);
+}
+
+void TextBoxPage::refreshControls() {
+    const TextBoxStyle s = document_.working;
+    FormView& f = form();
+    f.get<QLineEdit>(kLayer)->setText(QString::number(s.layer));
+    f.get<QRadioButton>(s.page == 1    ? kFore
+                        : s.page == -1 ? kBack
+                                       : kDefaultPage)
+        ->setChecked(true);
+    writeBox(kLeft, numberBoxText(s.left));
+    writeBox(kTop, numberBoxText(s.top));
+    writeBox(kWidth, numberBoxText(s.width));
+    writeBox(kHeight, numberBoxText(s.height));
+    writeBox(kFrameName, s.frame);
+    writeBox(kKey, keyBoxText(s.framekey));
+    writeBox(kColour, colourBoxText(s.color));
+    writeBox(kOpacity, numberBoxText(s.opacity));
+    writeBox(kMarginL, numberBoxText(s.marginl));
+    writeBox(kMarginR, numberBoxText(s.marginr));
+    writeBox(kMarginT, numberBoxText(s.margint));
+    writeBox(kMarginB, numberBoxText(s.marginb));
+    f.get<QCheckBox>(kVerticalBox)->setChecked(s.vertical);
+    f.get<QCheckBox>(kDraggableBox)->setChecked(s.draggable);
+    f.get<QCheckBox>(kVisibleBox)->setChecked(s.visible);
+    f.get<QLineEdit>(kStyleName)->setText(QString::fromStdU16String(s.styleName));
+}
+
+void TextBoxPage::refreshList() {
+    QListWidget* entries = list();
+    const QSignalBlocker quiet(entries);
+    entries->clear();
+    document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
+        entries->addItem(QString::fromStdU16String(listEntryText(name, style)));
+    });
+    entries->setCurrentItem(nullptr);
+    entries->clearSelection();
+}
+
+void TextBoxPage::loadFrameImage(const QString& path) {
+    TextBoxStyle& s = document_.working;
+    s.frameSlot = -1;
+    releaseUnusedFrames();
+    s.frame = QFileInfo(path).fileName().toStdU16String();
+    writeBox(kFrameName, s.frame);
+    TextureTable* textures =
+        host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
+    s.frameSlot = textures ? textures->load(path.toStdString(), s.framekey) : -1;
+    if (s.frameSlot >= 0)
+        frameSlots_.insert(s.frameSlot);
+    else if (textures)
+        reportUnreadableImage(this, path);
+}
+
+void TextBoxPage::onAddModify() {
+    FormView& f = form();
+    const std::u16string name = textOf(f.get<QLineEdit>(kMacroName));
+    if (!isCallableMacroName(name))
+        return;
+    TextBoxStyle& s = document_.working;
+    s.layer = static_cast<int32_t>(readNumberBox(textOf(f.get<QLineEdit>(kLayer)), 9));
+    if (f.get<QRadioButton>(kDefaultPage)->isChecked())
+        s.page = 0;
+    else if (f.get<QRadioButton>(kFore)->isChecked())
+        s.page = 1;
+    else if (f.get<QRadioButton>(kBack)->isChecked())
+        s.page = -1;
+    s.vertical = f.get<QCheckBox>(kVerticalBox)->isChecked();
+    s.draggable = f.get<QCheckBox>(kDraggableBox)->isChecked();
+    s.visible = f.get<QCheckBox>(kVisibleBox)->isChecked();
+    s.styleName = textOf(f.get<QLineEdit>(kStyleName));
+    document_.storeWorking(name);
+    releaseUnusedFrames(); // the style replaced may have held another image
+    refreshList();
+}
+
+void TextBoxPage::onDelete() {
+    QListWidget* entries = list();
+    const QList<QListWidgetItem*> selected = entries->selectedItems();
+    if (selected.isEmpty())
+        return;
+    document_.removeStyle(listEntryName(selected.front()->text().toStdU16String()));
+    releaseUnusedFrames();
+    const QSignalBlocker quiet(entries);
+    delete entries->takeItem(entries->row(selected.front()));
+    entries->setCurrentItem(nullptr);
+    entries->clearSelection();
+}
+
+void TextBoxPage::onSelect() {
+    const QList<QListWidgetItem*> selected = list()->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
+    if (!document_.selectStyle(name))
+        return;
+    releaseUnusedFrames();
+    form().get<QLineEdit>(kMacroName)->setText(QString::fromStdU16String(name));
+    refreshControls();
+}
+
+void TextBoxPage::onResolution() {
+    document_.chooseResolution(form().get<QComboBox>(kResolutionBox)->currentIndex());
+    takeResolution();
+}
+
+void TextBoxPage::takeResolution() {
+    if (contentWidth == document_.resolution.width && contentHeight == document_.resolution.height)
+        return;
+    contentWidth = document_.resolution.width;
+    contentHeight = document_.resolution.height;
+    updateScrollBars();
+}
+
+bool TextBoxPage::loadTextset(const QString& path) {
+    if (!readTextsetFile(path.toStdString(), document_))
+        return false;
+    form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
+    takeResolution();
+    releaseUnusedFrames();
+    refreshList();
+    if (document_.styles.empty()) {
+        // The boxes show the working style, which a read sets to the defaults.
+        refreshControls();
+        return true;
+    }
+    {
+        const QSignalBlocker quiet(list());
+        list()->setCurrentRow(0);
+    }
+    onSelect();
+    return true;
+}
+
+bool TextBoxPage::exportTextset() {
+    const std::string startDirectory =
+        host() ? host()->startDirectory() : QDir::currentPath().toStdString() + "/";
+    if (quorvale::exportTextset(document_, startDirectory))
+        return true;
+    showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+    return false;
+}
+
+void TextBoxPage::releaseUnusedFrames() {
+    TextureTable* textures =
+        host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
+    for (auto it = frameSlots_.begin(); it != frameSlots_.end();) {
+        if (document_.refersToSlot(*it)) {
+            ++it;
+            continue;
+        }
+        if (textures)
+            textures->release(*it);
+        it = frameSlots_.erase(it);
+    }
+}
+
+} // namespace quorvale

@@ -1,0 +1,61 @@
+// TextBoxPage: the text box style editor beside the canvas. Reads and
+// exports textset.ks, edits one style at a time in the working style, keeps
+// the styles by macro name, and previews the working style on a white game
+// screen.
+#pragma once
+
+#include "../shell/editor_page.h"
+#include "text_box_document.h"
+
+#include <QString>
+
+#include <set>
+
+class QListWidget;
+
+namespace quorvale {
+
+class TextBoxPage : public EditorPage {
+public:
+    explicit TextBoxPage(QWidget* parent = nullptr);
+
+    void timelineMoved(int32_t, int32_t, int32_t) override {}
+    /// The first time: the page starts on the host's canvas.
+    void activate() override;
+    void draw(Renderer& renderer) override;
+    bool hasUnsavedChanges() const override { return document_.hasUnsavedChanges(); }
+    /// Exports, as the export button does.
+    bool saveChanges() override { return exportTextset(); }
+
+    const TextBoxDocument& document() const { return document_; }
+
+    /// Reads `path` as the load button does after its dialog; false (nothing
+    /// changed) when it cannot be read or names no resolution.
+    bool loadTextset(const QString& path);
+    /// Loads the frame image of the working style, as the frame's load
+    /// button does after its dialog.
+    void loadFrameImage(const QString& path);
+    /// The export button: false after telling the author it failed.
+    bool exportTextset();
+
+private:
+    void start(int32_t canvasWidth, int32_t canvasHeight);
+    void boxChanged(int id);
+    void writeBox(int id, const std::u16string& text);
+    void refreshControls();
+    void refreshList();
+    void onAddModify();
+    void onDelete();
+    void onSelect();
+    void onResolution();
+    void takeResolution();
+    /// Releases the frame images that no style refers to any more.
+    void releaseUnusedFrames();
+    QListWidget* list();
+
+    TextBoxDocument document_;
+    std::set<int32_t> frameSlots_; ///< the frame images this page loaded
+    bool startedOnHost_ = false;
+};
+
+} // namespace quorvale

@@ -1,0 +1,39 @@
+// Reading textset.ks, the KAG macro file of text box styles: UTF-16LE text
+// with a three-line header and one ";"-led section per style.
+#pragma once
+
+#include "text_box_document.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvale {
+
+/// The text of the file's bytes: UTF-16LE code units, an odd last byte
+/// ignored. A byte-order mark stays as the first character.
+std::u16string decodeTextset(const uint8_t* data, size_t size);
+
+/// The resolution entry the text names anywhere: 2 when it holds
+/// "1024x768", else 1 for "800x600", else 0 for "640x480", else -1.
+int32_t textsetResolutionEntry(std::u16string_view text);
+
+/// The value of the first `token` in `section`: the text after it up to the
+/// nearest following blank or "]"; none when the token is missing or
+/// neither follows it.
+std::optional<std::u16string_view> attributeValue(std::u16string_view section,
+                                                  std::u16string_view token);
+
+/// Reads the bytes of a textset.ks found at `path` into `document`: the
+/// resolution it names (the box shows it; it takes effect unless narrower
+/// than the canvas), its styles in file order, the text after them. False,
+/// and the document unchanged, when the text names no resolution.
+bool readTextset(const uint8_t* data, size_t size, const std::string& path,
+                 TextBoxDocument& document);
+
+/// As readTextset on the file's bytes; false also when it cannot be read.
+bool readTextsetFile(const std::string& path, TextBoxDocument& document);
+
+} // namespace quorvale

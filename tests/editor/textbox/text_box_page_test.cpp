@@ -1,0 +1,282 @@
+// The text box page on real widgets: reading textset.ks, editing styles,
+// the box rules and export.
+#include "text_box_page_fixture.h"
+
+namespace quorvale {
+namespace {
+
+using quorvale_test::kHeader;
+using quorvale_test::MessageRecorder;
+using quorvale_test::styleText;
+using quorvale_test::TextBoxPageTest;
+
+TEST_F(TextBoxPageTest, StartsOnTheCanvas) {
+    auto* resolutions = page_->form().get<QComboBox>(1090);
+    ASSERT_EQ(resolutions->count(), 3);
+    EXPECT_EQ(resolutions->itemText(2), QStringLiteral("1024x768"));
+    EXPECT_EQ(resolutions->currentText(), QStringLiteral("800x600"));
+    EXPECT_EQ(page_->contentWidth, 800);
+    EXPECT_EQ(page_->contentHeight, 600);
+    EXPECT_EQ(page_->form().get<QPushButton>(1062)->text(), QStringLiteral("载入文字框设定文件"));
+    // The boxes show the default style.
+    const std::vector<std::pair<int, const char*>> boxes = {
+        {1063, "0"}, {1067, "0"}, {1068, "0"},        {1069, "800"}, {1070, "600"},
+        {1072, ""},  {1074, ""},  {1075, "0x000000"}, {1076, "128"}, {1077, "8"},
+        {1078, "8"}, {1079, "8"}, {1080, "8"},        {1087, ""},    {1088, ""}};
+    for (const auto& [id, text] : boxes)
+        EXPECT_EQ(box(id)->text(), QString::fromLatin1(text)) << id;
+    EXPECT_TRUE(page_->form().get<QRadioButton>(1066)->isChecked());
+    EXPECT_FALSE(page_->form().get<QCheckBox>(1081)->isChecked());
+    EXPECT_TRUE(page_->form().get<QCheckBox>(1083)->isChecked());
+    EXPECT_TRUE(control(1075)->isEnabled());
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(page_->hasUnsavedChanges());
+}
+
+TEST_F(TextBoxPageTest, LoadSelectAndModifyInPlace) {
+    load(fourStyles());
+    EXPECT_EQ(filters_.back(), QStringLiteral("文字框设定文件(textset.ks) (textset.ks)"));
+    // Table order, not file order; the first style is selected and shown.
+    EXPECT_EQ(entries(), (QStringList{"msg1(风格1)", "msg2(风格2)", "msg3(风格3)", "msg4(风格4)"}));
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg1"));
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("10"));
+    EXPECT_EQ(box(1087)->text(), QStringLiteral("风格1"));
+    EXPECT_TRUE(page_->form().get<QRadioButton>(1064)->isChecked());
+    EXPECT_FALSE(page_->hasUnsavedChanges());
+
+    clickEntry(2);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg3"));
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("30"));
+    EXPECT_EQ(box(1075)->text(), QStringLiteral("0x000003"));
+    EXPECT_EQ(working().color, 3);
+    type(1067, "77");
+    type(1087, "改");
+    page_->form().get<QCheckBox>(1081)->click();
+    page_->form().get<QRadioButton>(1065)->click();
+    EXPECT_EQ(working().left, 77);
+    click(1085);
+    EXPECT_EQ(entries(), (QStringList{"msg1(风格1)", "msg2(风格2)", "msg3(改)", "msg4(风格4)"}));
+    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    const TextBoxStyle* stored = page_->document().styles.find(u"msg3");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->left, 77);
+    EXPECT_EQ(stored->page, -1);
+    EXPECT_TRUE(stored->vertical);
+    EXPECT_TRUE(page_->hasUnsavedChanges());
+
+    // Export overwrites the file read.
+    click(1089);
+    EXPECT_FALSE(page_->hasUnsavedChanges());
+    const std::u16string written = fileText(dir_ + "textset.ks");
+    EXPECT_NE(written.find(u";改\r\n@macro name=msg3\r\n[position layer=message0 page=back "
+                           u"left=77 top=400 width=800 height=200 color=0x000003 opacity=128 "
+                           u"marginl=8 margint=8 marginr=8 marginb=8 vertical=true "),
+              std::u16string::npos);
+    EXPECT_LT(written.find(u"name=msg2"), written.find(u"name=msg3"));
+
+    // A cancelled dialog changes nothing.
+    answer_.clear();
+    click(1062);
+    EXPECT_EQ(list()->count(), 4);
+}
+
+TEST_F(TextBoxPageTest, KeyboardSelectsToo) {
+    load(fourStyles());
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg2"));
+    EXPECT_EQ(working().left, 20);
+    QTest::keyClick(list(), Qt::Key_End);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg4"));
+}
+
+TEST_F(TextBoxPageTest, LongValuesFromAFileCanBeEdited) {
+    const std::u16string name(30, u'n');
+    load(writeFile("textset.ks", kHeader + styleText(name, u"名", u"left=-8 ") + u"@return\r\n"));
+    ASSERT_EQ(box(1088)->text(), QString::fromStdU16String(name));
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("-8"));
+    box(1088)->setFocus();
+    box(1088)->end(false);
+    QTest::keyClick(box(1088), Qt::Key_Backspace);
+    EXPECT_EQ(box(1088)->text().size(), 29);
+    // Still wider than the box: nothing more can be typed.
+    QTest::keyClick(box(1088), 'x');
+    EXPECT_EQ(box(1088)->text().size(), 29);
+}
+
+TEST_F(TextBoxPageTest, ColourAndKeyBoxes) {
+    type(1075, "0x123456");
+    EXPECT_EQ(working().color, 0x123456);
+    for (const char* text : {"0x12345", "0x1234567"}) {
+        type(1075, text);
+        EXPECT_EQ(box(1075)->text(), QString::fromLatin1(text));
+        EXPECT_EQ(working().color, 0x123456) << text;
+    }
+    type(1075, "0xZZ1234");
+    EXPECT_EQ(working().color, 0x001234);
+    type(1074, "0x00FF00");
+    EXPECT_EQ(working().framekey, 0xFF00FF00u);
+    type(1074, "0x00FF0");
+    EXPECT_EQ(working().framekey, 0u);
+    type(1074, "##abcdef");
+    EXPECT_EQ(working().framekey, 0xFFABCDEFu);
+    type(1074, "");
+    EXPECT_EQ(working().framekey, 0u);
+    // Boxes that do not scroll take only what they show.
+    QTest::keyClicks(box(1088), QString(40, QLatin1Char('m')));
+    EXPECT_GT(box(1088)->text().size(), 5);
+    EXPECT_LT(box(1088)->text().size(), 40);
+    QTest::keyClicks(box(1072), QString(40, QLatin1Char('m')));
+    EXPECT_EQ(box(1072)->text().size(), 40);
+}
+
+TEST_F(TextBoxPageTest, MacroNamesTheEngineCannotCallAreRefused) {
+    type(1088, "a b");
+    click(1085);
+    type(1088, "Position");
+    click(1085);
+    type(1088, "");
+    click(1085);
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(page_->hasUnsavedChanges());
+    type(1088, "positions");
+    click(1085);
+    EXPECT_EQ(entries(), QStringList{"positions()"});
+}
+
+TEST_F(TextBoxPageTest, DeleteAndTheParenthesisRule) {
+    load(fourStyles());
+    type(1088, "f(x)");
+    click(1085);
+    ASSERT_EQ(list()->count(), 5);
+    const int row = static_cast<int>(entries().indexOf(QStringLiteral("f(x)(风格1)")));
+    ASSERT_GE(row, 0);
+    type(1067, "5");
+    // Its entry stands for "f", which is no style: selecting changes nothing.
+    clickEntry(row);
+    EXPECT_EQ(working().left, 5);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("f(x)"));
+    // Deleting it removes only the entry.
+    click(1086);
+    EXPECT_EQ(list()->count(), 4);
+    EXPECT_NE(page_->document().styles.find(u"f(x)"), nullptr);
+    clickEntry(1);
+    click(1086);
+    EXPECT_EQ(entries(), (QStringList{"msg1(风格1)", "msg3(风格3)", "msg4(风格4)"}));
+    EXPECT_EQ(page_->document().styles.find(u"msg2"), nullptr);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg2")); // the boxes stay
+    // Nothing selected: nothing is deleted.
+    click(1086);
+    EXPECT_EQ(list()->count(), 3);
+}
+
+TEST_F(TextBoxPageTest, AFileWithoutStylesEmptiesTheList) {
+    load(fourStyles());
+    type(1088, "extra");
+    click(1085);
+    load(writeFile("empty.ks", kHeader + u"@return\r\n"));
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(page_->document().styles.empty());
+    EXPECT_FALSE(page_->hasUnsavedChanges());
+    // The boxes show the working style, which is the default again.
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("0"));
+    EXPECT_EQ(box(1075)->text(), QStringLiteral("0x000000"));
+    // A file that names no resolution changes nothing.
+    load(fourStyles());
+    load(writeFile("bad.ks", u";no size here"));
+    EXPECT_EQ(list()->count(), 4);
+    EXPECT_EQ(page_->document().textsetPath, dir_ + "textset.ks");
+}
+
+TEST_F(TextBoxPageTest, BeforeAnyReadExportWritesToTheStartDirectory) {
+    type(1088, "m");
+    click(1085);
+    click(1089);
+    EXPECT_EQ(page_->document().textsetPath, dialog_.host().startDirectory() + "textset.ks");
+    EXPECT_EQ(fileText(dir_ + "textset.ks").substr(145, 18), u";\r\n@macro name=m\r\n");
+}
+
+TEST_F(TextBoxPageTest, SmallerResolutionChangesOnlyTheBoxAndTheHeader) {
+    QScrollBar* h = dialog_.host().hScroll();
+    chooseResolution(0);
+    EXPECT_EQ(page_->form().get<QComboBox>(1090)->currentText(), QStringLiteral("640x480"));
+    EXPECT_EQ(page_->contentWidth, 800);
+    EXPECT_EQ(page_->contentHeight, 600);
+    EXPECT_EQ(working().width, 800);
+    EXPECT_FALSE(h->isEnabled());
+    // The header names the resolution chosen.
+    ASSERT_TRUE(page_->exportTextset());
+    const std::u16string header = u";640x480文字框设定文件\r\n";
+    EXPECT_EQ(fileText(page_->document().textsetPath).substr(63, header.size()), header);
+    chooseResolution(2);
+    EXPECT_EQ(page_->contentWidth, 1024);
+    EXPECT_EQ(page_->contentHeight, 768);
+    EXPECT_TRUE(h->isEnabled());
+    EXPECT_EQ(h->maximum(), 224);
+}
+
+TEST_F(TextBoxPageTest, ExportFailureKeepsTheOldFile) {
+    MessageRecorder recorder;
+    // A name that leaves no room for the temporary file beside it.
+    const std::string name(250, 't');
+    load(writeFile(name, kHeader + styleText(u"m", u"", u"") + u"@return\r\n"));
+    std::vector<uint8_t> old;
+    ASSERT_TRUE(readWholeFile(dir_ + name, old));
+    type(1088, "n");
+    click(1085);
+    click(1089);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Quorvale"));
+    EXPECT_EQ(recorder.messages[0].text, QStringLiteral("导出失败!"));
+    std::vector<uint8_t> now;
+    ASSERT_TRUE(readWholeFile(dir_ + name, now));
+    EXPECT_EQ(now, old);
+    EXPECT_TRUE(page_->hasUnsavedChanges());
+    EXPECT_FALSE(page_->saveChanges());
+    EXPECT_EQ(recorder.messages.size(), 2u);
+}
+
+TEST_F(TextBoxPageTest, SaveChangesExports) {
+    load(fourStyles());
+    clickEntry(3);
+    click(1086);
+    EXPECT_TRUE(page_->hasUnsavedChanges());
+    EXPECT_TRUE(page_->saveChanges());
+    EXPECT_FALSE(page_->hasUnsavedChanges());
+    EXPECT_EQ(fileText(dir_ + "textset.ks").find(u"msg4"), std::u16string::npos);
+}
+
+TEST_F(TextBoxPageTest, ClosingAsksAboutUnsavedStyles) {
+    MessageRecorder messages;
+    // A file that cannot be replaced (no room for the temporary name beside
+    // it): saving fails, and the window stays open.
+    const std::string name(250, 't');
+    load(writeFile(name, kHeader + styleText(u"m", u"", u"") + u"@return\r\n"));
+    type(1088, "n");
+    click(1085);
+    {
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+        dialog_.close();
+        ASSERT_EQ(questions.questions.size(), 1u);
+        EXPECT_EQ(questions.questions[0].text,
+                  QStringLiteral("“文字框设定文件”中的修改尚未保存，是否保存？"));
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("导出失败!"));
+    EXPECT_TRUE(dialog_.isVisible());
+    // Saving to a file that can be written closes the window.
+    load(fourStyles());
+    clickEntry(0);
+    click(1086);
+    {
+        quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+        dialog_.close();
+        EXPECT_EQ(questions.questions.size(), 1u);
+    }
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_EQ(fileText(dir_ + "textset.ks").find(u"msg1"), std::u16string::npos);
+}
+
+} // namespace
+} // namespace quorvale
