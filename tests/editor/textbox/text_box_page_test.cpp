@@ -1,5 +1,6 @@
 // The text box page on real widgets: reading textset.ks, editing styles,
 // the box rules and export.
+#include "../common/file_size_limit.h"
 #include "text_box_page_fixture.h"
 
 namespace quorvale {
@@ -218,13 +219,15 @@ TEST_F(TextBoxPageTest, SmallerResolutionChangesOnlyTheBoxAndTheHeader) {
 
 TEST_F(TextBoxPageTest, ExportFailureKeepsTheOldFile) {
     MessageRecorder recorder;
-    // A name that leaves no room for the temporary file beside it.
-    const std::string name(250, 't');
+    const std::string name = "textset.ks";
     load(writeFile(name, kHeader + styleText(u"m", u"", u"") + u"@return\r\n"));
     std::vector<uint8_t> old;
     ASSERT_TRUE(readWholeFile(dir_ + name, old));
     type(1088, "n");
     click(1085);
+    // The disk fills up after 16 bytes: the replacement cannot be written.
+    quorvale_test::FileSizeLimit full(16);
+    ASSERT_TRUE(full.active());
     click(1089);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].title, QStringLiteral("Quorvale"));
@@ -249,14 +252,15 @@ TEST_F(TextBoxPageTest, SaveChangesExports) {
 
 TEST_F(TextBoxPageTest, ClosingAsksAboutUnsavedStyles) {
     MessageRecorder messages;
-    // A file that cannot be replaced (no room for the temporary name beside
-    // it): saving fails, and the window stays open.
-    const std::string name(250, 't');
-    load(writeFile(name, kHeader + styleText(u"m", u"", u"") + u"@return\r\n"));
+    // A file that cannot be replaced (the disk fills up after 16 bytes):
+    // saving fails, and the window stays open.
+    load(writeFile("textset.ks", kHeader + styleText(u"m", u"", u"") + u"@return\r\n"));
     type(1088, "n");
     click(1085);
     {
         quorvale_test::QuestionRecorder questions({SaveAnswer::Save});
+        quorvale_test::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
         dialog_.close();
         ASSERT_EQ(questions.questions.size(), 1u);
         EXPECT_EQ(questions.questions[0].text,

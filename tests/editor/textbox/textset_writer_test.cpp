@@ -1,5 +1,6 @@
 // Writing textset.ks: header, attribute order, frame or colour, the file
 // name, and exporting safely.
+#include "../common/file_size_limit.h"
 #include "textset_text.h"
 
 #include "common/safe_write.h"
@@ -205,9 +206,9 @@ TEST_F(TextsetExportTest, ExportOverwritesTheFileRead) {
 }
 
 TEST_F(TextsetExportTest, AFailedExportKeepsTheOldFile) {
-    // A file whose name leaves no room for the temporary name beside it
-    // (255 bytes at most): it exists, but cannot be replaced.
-    const std::string path = dir_ + std::string(250, 'k');
+    // The disk fills up after 16 bytes: the file exists, but its
+    // replacement cannot be written.
+    const std::string path = dir_ + "textset.ks";
     TextBoxDocument document = startedDocument();
     document.storeWorking(u"m");
     document.textsetPath = path;
@@ -217,7 +218,11 @@ TEST_F(TextsetExportTest, AFailedExportKeepsTheOldFile) {
         std::fputs("old", file);
         std::fclose(file);
     }
-    EXPECT_FALSE(exportTextset(document, dir_));
+    {
+        quorvale_test::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(exportTextset(document, dir_));
+    }
     EXPECT_TRUE(document.hasUnsavedChanges());
     EXPECT_EQ(fileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
