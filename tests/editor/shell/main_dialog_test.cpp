@@ -8,10 +8,12 @@
 #include "shell/canvas_size.h"
 #include "shell/main_dialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,6 +21,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvale {
 namespace {
@@ -290,6 +294,62 @@ TEST_F(MainDialogCloseTest, HiddenPagesAreShownAndAskedAboutToo) {
     EXPECT_EQ(pages_[2]->saves, 1);
     EXPECT_EQ(pages_[1]->saves, 0);
     EXPECT_FALSE(dialog_.isVisible());
+}
+
+TEST(SaveQuestion, TheBoxAnswersAsItsButtonsSay) {
+    // The question's own box, not the tests' stand-in: each way of leaving
+    // it gives its answer.
+    QWidget owner;
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox*)> leave;
+        SaveAnswer answer;
+    };
+    const auto press = [](const char16_t* text) {
+        return [text](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == QString::fromStdU16String(text))
+                    button->click();
+        };
+    };
+    const Case cases[] = {
+        {"保存", press(u"保存"), SaveAnswer::Save},
+        {"不保存", press(u"不保存"), SaveAnswer::DontSave},
+        {"取消", press(u"取消"), SaveAnswer::Cancel},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+         SaveAnswer::Cancel},
+        {"Enter, on the default button",
+         [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, SaveAnswer::Save},
+    };
+    quorvale::setSaveQuestionHandler({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString title, text;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            c.leave(box);
+        });
+        // Should the box stay open, the test fails rather than hangs.
+        QTimer::singleShot(5000, [] {
+            if (QWidget* stuck = QApplication::activeModalWidget())
+                stuck->close();
+        });
+        EXPECT_EQ(quorvale::askSaveChanges(&owner, QStringLiteral("是否保存？")), c.answer);
+        EXPECT_EQ(title, QStringLiteral("Quorvale"));
+        EXPECT_EQ(text, QStringLiteral("是否保存？"));
+        QStringList offered{QStringLiteral("保存"), QStringLiteral("不保存"),
+                            QStringLiteral("取消")};
+        offered.sort();
+        buttons.sort();
+        EXPECT_EQ(buttons, offered);
+    }
+    quorvale_test::failOnUnexpectedMessages();
 }
 
 TEST(MainDialogNoDevice, StaysOpenWithoutPages) {
