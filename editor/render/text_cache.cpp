@@ -8,6 +8,7 @@ void TextCache::clear() {
     pictures_.clear();
     fonts_.clear();
     lastFont_ = -1;
+    bytes_ = 0;
 }
 
 int TextCache::fontNumber(const QFont& font) {
@@ -23,13 +24,19 @@ int TextCache::fontNumber(const QFont& font) {
 
 const QImage& TextCache::picture(const QFont& font, const QString& text, QSize size,
                                  uint32_t colour) {
-    // Many fonts mean many pictures too: both start afresh together.
-    if (pictures_.size() >= kCapacity || fonts_.size() >= 64)
-        clear();
     Key key{fontNumber(font), colour, size.width(), size.height(), text};
     const auto found = pictures_.constFind(key);
     if (found != pictures_.constEnd())
         return *found;
+    // 4 bytes a pixel; pages ask for boxes of up to 256 x 64 pixels.
+    const int64_t pictureBytes = int64_t{4} * size.width() * size.height();
+    // Many fonts mean many pictures too: both start afresh together.
+    if (pictures_.size() >= kCapacity || bytes_ + pictureBytes > kCapacityBytes ||
+        fonts_.size() >= 64) {
+        clear();
+        key.font = fontNumber(font);
+    }
+    bytes_ += pictureBytes;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -15,9 +15,11 @@ namespace quorvale {
 
 class TextCache {
 public:
-    /// At most this many pictures are kept; when full, the cache starts
-    /// afresh.
+    /// At most this many pictures, of this many bytes together, are kept;
+    /// when a new one would pass either, the cache starts afresh. (8192
+    /// cell numbers of 24 x 16 pixels take 12 MiB.)
     static constexpr int kCapacity = 8192;
+    static constexpr int64_t kCapacityBytes = int64_t{32} << 20;
 
     /// The picture of `text` in `font` and `colour`, top-left aligned and
     /// clipped to a box of `size`, on transparent pixels (premultiplied
@@ -26,6 +28,7 @@ public:
     const QImage& picture(const QFont& font, const QString& text, QSize size, uint32_t colour);
 
     int size() const { return static_cast<int>(pictures_.size()); }
+    int64_t bytes() const { return bytes_; }
     void clear();
 
 private:
@@ -52,6 +55,7 @@ private:
     QHash<Key, QImage> pictures_;
     std::vector<QFont> fonts_; ///< the fonts pictures were drawn in
     int lastFont_ = -1;        ///< the font asked for last, tried first
+    int64_t bytes_ = 0;        ///< of all pictures
 };
 
 } // namespace quorvale

@@ -6,6 +6,7 @@
 #include "render/image/decoded_image.h"
 #include "render/renderer.h"
 #include "render/sprite_drawer.h"
+#include "render/text_cache.h"
 #include "render/texture_table.h"
 
 #include <QFont>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -241,6 +243,24 @@ TEST_F(RendererTest, RepeatedTextsKeepTheirFontAndColour) {
                 ASSERT_NEAR(got.green(), w.green(), 2) << frame << ": " << x << "," << y;
             }
     }
+}
+
+TEST(TextCache, KeepsNoMoreThanItsBytes) {
+    // 600 texts in the largest boxes drawn from pictures, 64 KiB each:
+    // more than the cache keeps, so it starts afresh on the way.
+    TextCache cache;
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(16);
+    int64_t most = 0;
+    for (int i = 0; i < 600; ++i) {
+        const QImage& picture =
+            cache.picture(font, QString::number(i), QSize(256, 64), 0xFFFFFFFFu);
+        EXPECT_EQ(picture.size(), QSize(256, 64));
+        most = std::max(most, cache.bytes());
+    }
+    EXPECT_LE(most, TextCache::kCapacityBytes);
+    EXPECT_EQ(cache.size(), static_cast<int>(cache.bytes() / (256 * 64 * 4)));
+    EXPECT_LT(cache.size(), 600);
 }
 
 /// A texture file made for the test: w x h of one colour, or a pattern.
