@@ -4,12 +4,14 @@
 namespace tavrelle {
 
 /// While it lives, the x87 unit rounds every result to double precision (a
-/// 53-bit mantissa), as SSE2 arithmetic does, so that a 32-bit x86 build
-/// computes the same doubles as a 64-bit one; the caller's setting comes
-/// back on destruction. Elsewhere (SSE2 arithmetic) it does nothing.
+/// 53-bit mantissa), as SSE2 arithmetic does, so that a build whose scalar
+/// doubles run on the x87 unit (32-bit x86) computes the same doubles as a
+/// 64-bit one whatever precision the host left the unit in (Direct3D, for
+/// one, sets single precision); the caller's setting comes back on
+/// destruction. Where doubles are SSE2 arithmetic it does nothing.
 class DoublePrecisionScope {
 public:
-#if defined(__i386__) && !defined(__SSE2_MATH__)
+#if (defined(__i386__) || defined(__x86_64__)) && !defined(__SSE2_MATH__)
     DoublePrecisionScope() {
         // Control word bits 8-9: precision control, 10b = 53 bits. The
         // memory clobbers keep the arithmetic between the two settings.
