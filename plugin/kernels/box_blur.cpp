@@ -197,9 +197,9 @@ void referenceCore(RowSource& source, int width, int height, int rx, int ry, uin
 }
 
 /// What every version shares: nothing to do for an empty image, radii
-/// clamped to the image, a plain copy for radius 0, and the reciprocals of
-/// the vector versions computed in double precision on the x87 unit too
-/// (their exactness bounds assume it).
+/// clamped to the image, a plain copy for radius 0, and floating point in
+/// double precision rounded to nearest, whatever the host set (the vector
+/// versions' exactness bounds assume it).
 template <BlurCore Core>
 void blurWith(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
               uint32_t* scratch) {
