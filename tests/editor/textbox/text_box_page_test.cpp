@@ -130,11 +130,35 @@ TEST_F(TextBoxPageTest, LongValuesFromAFileCanBeEdited) {
     EXPECT_EQ(box(1067)->text(), QStringLiteral("-8"));
     box(1088)->setFocus();
     box(1088)->end(false);
+    QTest::keyClick(box(1088), 'x');
+    EXPECT_EQ(box(1088)->text().size(), 30);
     QTest::keyClick(box(1088), Qt::Key_Backspace);
     EXPECT_EQ(box(1088)->text().size(), 29);
     // Still wider than the box: nothing more can be typed.
     QTest::keyClick(box(1088), 'x');
     EXPECT_EQ(box(1088)->text().size(), 29);
+    // A number box holding a negative number from the file takes typed
+    // digits and deletions, and no other characters, from the first key on.
+    box(1067)->setFocus();
+    box(1067)->end(false);
+    QTest::keyClicks(box(1067), "x0");
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("-80"));
+    EXPECT_EQ(working().left, -80);
+    box(1067)->home(false);
+    QTest::keyClick(box(1067), Qt::Key_Delete);
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("80"));
+    EXPECT_EQ(working().left, 80);
+    QTest::keyClick(box(1067), '-');
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("80"));
+    // More digits than the box shows, from a file: they can be deleted,
+    // and no more can be typed.
+    box(1069)->setText(QStringLiteral("1234567890"));
+    box(1069)->setFocus();
+    box(1069)->end(false);
+    QTest::keyClick(box(1069), '5');
+    EXPECT_EQ(box(1069)->text(), QStringLiteral("1234567890"));
+    QTest::keyClick(box(1069), Qt::Key_Backspace);
+    EXPECT_EQ(box(1069)->text(), QStringLiteral("123456789"));
 }
 
 TEST_F(TextBoxPageTest, ColourAndKeyBoxes) {
