@@ -138,10 +138,9 @@ void BM_BoxBlurImage(benchmark::State& state) {
     const int radius = static_cast<int>(state.range(2));
     const Picture a = noise(w, h, 1);
     PictureRows rows(a);
-    std::vector<uint32_t> out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
-    std::vector<double> factors(w + 1);
+    std::vector<uint32_t> out(a.pixels.size()), scratch(tavrelle::boxBlurScratchValues(w));
     for (auto _ : state) {
-        tavrelle::boxBlur(rows, w, h, radius, radius, out.data(), sums.data(), factors.data());
+        tavrelle::boxBlur(rows, w, h, radius, radius, out.data(), scratch.data());
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
@@ -169,13 +168,10 @@ void BM_BlurFadeReblurFrame(benchmark::State& state) {
     const Picture a = noise(w, h, 1), b = noise(w, h, 2);
     PictureRows rowsA(a), rowsB(b);
     std::vector<uint32_t> blurred1(a.pixels.size()), blurred2(a.pixels.size()),
-        out(a.pixels.size()), sums(static_cast<size_t>(w) * 5);
-    std::vector<double> factors(w + 1);
+        out(a.pixels.size()), scratch(tavrelle::boxBlurScratchValues(w));
     for (auto _ : state) {
-        tavrelle::boxBlur(rowsA, w, h, radius, radius, blurred1.data(), sums.data(),
-                          factors.data());
-        tavrelle::boxBlur(rowsB, w, h, radius, radius, blurred2.data(), sums.data(),
-                          factors.data());
+        tavrelle::boxBlur(rowsA, w, h, radius, radius, blurred1.data(), scratch.data());
+        tavrelle::boxBlur(rowsB, w, h, radius, radius, blurred2.data(), scratch.data());
         for (int y = 0; y < h; ++y) {
             const size_t offset = static_cast<size_t>(y) * w;
             tavrelle::crossFadeRow(blurred1.data() + offset, blurred2.data() + offset,
@@ -197,7 +193,7 @@ void ruleRebuild(benchmark::State& state, bool gather, bool reference) {
     // Phase 128 flies about half the pixels; the last argument, when given,
     // asks for the phase at which every pixel flies (255 scatter, 0 gather).
     const int phase = state.range(2) ? (gather ? 0 : 255) : 128;
-    std::vector<uint32_t> scratch(2 * w);
+    std::vector<uint32_t> scratch(tavrelle::flightScratchValues(w));
     for (auto _ : state) {
         tavrelle::FlightFrame frame{gather ? &rowsB : &rowsA,
                                     gather ? &rowsA : &rowsB,

@@ -123,8 +123,9 @@ void checkRegion(HostImage& destination, int padding, const tTVPDivisibleData& r
 }
 
 Session& session() {
-    static Session* instance = new Session(TAVRELLE_PLUGIN_PATH);
-    return *instance;
+    // Destroyed at exit, which also removes its private copy of the plug-in.
+    static Session instance(TAVRELLE_PLUGIN_PATH);
+    return instance;
 }
 
 } // namespace

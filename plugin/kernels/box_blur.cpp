@@ -1,8 +1,10 @@
 #include "box_blur.h"
 
-#include "cpu.h"
+#include "box_blur_paths.h"
 
+#if TAVRELLE_X86
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +71,7 @@ void boxBlurReference(RowSource& source, int width, int height, int rx, int ry, 
     }
 }
 
+#if TAVRELLE_X86
 namespace {
 
 // The vector version keeps four sums per column (the count is the same for
@@ -125,16 +128,13 @@ TAVRELLE_SSE2 inline uint32_t meanPixel(__m128i sums, double factor) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
 }
 
+} // namespace
+
 TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx, int ry,
-                               uint32_t* out, uint32_t* columnSums, double* columnFactors) {
-    rx = clampRadius(rx, width);
-    ry = clampRadius(ry, height);
-    if (rx == 0 && ry == 0) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(out + static_cast<size_t>(y) * width, source.row(y),
-                        sizeof(uint32_t) * width);
-        return;
-    }
+                               uint32_t* out, uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    uint32_t* columnSums = parts.sums;
+    double* columnFactors = static_cast<double*>(parts.factors);
     // 1 / columns for every column count a clipped window can have.
     const int maxColumns = std::min(2 * rx + 1, width);
     for (int c = 1; c <= maxColumns; ++c)
@@ -175,17 +175,80 @@ TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx,
     }
 }
 
-} // namespace
+#endif
 
-void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-             uint32_t* columnSums, double* columnFactors) {
+namespace {
+
+template <typename T> T* alignedPart(uint32_t*& cursor, int64_t values) {
+    // 16 values = 64 bytes.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(cursor);
+    T* part = reinterpret_cast<T*>((at + 63) & ~static_cast<uintptr_t>(63));
+    cursor = reinterpret_cast<uint32_t*>(part) + values;
+    return part;
+}
+
+using BlurCore = void (*)(RowSource&, int, int, int, int, uint32_t*, uint32_t*);
+
+void referenceCore(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                   uint32_t* scratch) {
+    boxBlurReference(source, width, height, rx, ry, out, scratch);
+}
+
+/// What every version shares: nothing to do for an empty image, radii
+/// clamped to the image, and a plain copy for radius 0.
+template <BlurCore Core>
+void blurWith(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+              uint32_t* scratch) {
     if (width <= 0 || height <= 0)
         return;
-    static const bool sse2 = hasSse2();
-    if (sse2)
-        boxBlurSse2(source, width, height, rx, ry, out, columnSums, columnFactors);
-    else
-        boxBlurReference(source, width, height, rx, ry, out, columnSums);
+    rx = clampRadius(rx, width);
+    ry = clampRadius(ry, height);
+    if (rx == 0 && ry == 0) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * width, source.row(y),
+                        sizeof(uint32_t) * width);
+        return;
+    }
+    Core(source, width, height, rx, ry, out, scratch);
+}
+
+} // namespace
+
+BoxBlurScratch::BoxBlurScratch(uint32_t* scratch, int width) {
+    const int64_t w = width;
+    uint32_t* cursor = scratch;
+    sums = alignedPart<uint32_t>(cursor, 4 * w);
+    prefix = alignedPart<uint32_t>(cursor, 4 * (3 * w + 8));
+    factors = alignedPart<double>(cursor, 8 * (w + 16));
+}
+
+int64_t boxBlurScratchValues(int width) {
+    // The three parts (4 w, 12 w + 32 and 8 w + 128 values), up to 15
+    // values of alignment before each; at least the plain version's 5 w.
+    return 24 * static_cast<int64_t>(width < 0 ? 0 : width) + 160 + 3 * 16;
+}
+
+BoxBlurFunction boxBlurFor(VectorLevel level) {
+#if TAVRELLE_X86
+    switch (level) {
+    case VectorLevel::Plain:
+        break;
+    case VectorLevel::Sse2:
+    case VectorLevel::Avx2:
+        return blurWith<boxBlurSse2>;
+    case VectorLevel::Avx512:
+        return blurWith<boxBlurAvx512>;
+    }
+#else
+    (void)level;
+#endif
+    return blurWith<referenceCore>;
+}
+
+void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+             uint32_t* scratch) {
+    static const BoxBlurFunction best = boxBlurFor(bestVectorLevel());
+    best(source, width, height, rx, ry, out, scratch);
 }
 
 } // namespace tavrelle

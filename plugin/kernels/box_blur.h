@@ -2,13 +2,14 @@
 // source pixels in a (2 rx + 1) x (2 ry + 1) window clipped to the image.
 #pragma once
 
+#include "cpu.h"
 #include "row_source.h"
 
 #include <cstdint>
 
 namespace tavrelle {
 
-/// Column sums per column: blue, green, red, alpha, count.
+/// Column sums per column of the plain version: blue, green, red, alpha, count.
 constexpr int kColumnSumValues = 5;
 
 /// The largest window (in pixels) whose channel sums fit 32 bits unsigned:
@@ -24,10 +25,20 @@ int64_t blurWindowPixels(int width, int height, int rx, int ry);
 void boxBlurReference(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
                       uint32_t* columnSums);
 
-/// The same bytes, computed with vector code (the plain version on a
-/// processor without SSE2). `columnSums` holds width * kColumnSumValues
-/// values, `columnFactors` width + 1.
+/// Scratch values (32-bit) that boxBlur needs for an image `width` wide.
+int64_t boxBlurScratchValues(int width);
+
+/// The same bytes as boxBlurReference, computed with the widest vector code
+/// this processor runs. `scratch` holds boxBlurScratchValues(width) values.
 void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-             uint32_t* columnSums, double* columnFactors);
+             uint32_t* scratch);
+
+using BoxBlurFunction = void (*)(RowSource& source, int width, int height, int rx, int ry,
+                                 uint32_t* out, uint32_t* scratch);
+
+/// The version of boxBlur written for `level` (Plain runs the plain
+/// version; AVX2 processors run the SSE2 one). Call it only where
+/// cpuRuns(level).
+BoxBlurFunction boxBlurFor(VectorLevel level);
 
 } // namespace tavrelle

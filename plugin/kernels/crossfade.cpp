@@ -1,8 +1,6 @@
 #include "crossfade.h"
 
-#include "cpu.h"
-
-#include <immintrin.h>
+#include "avx512_intrinsics.h"
 
 namespace tavrelle {
 
@@ -11,6 +9,7 @@ void crossFadeRowReference(const uint32_t* a, const uint32_t* b, uint32_t* out, 
         out[i] = crossFadePixel(a[i], b[i], p);
 }
 
+#if TAVRELLE_X86
 namespace {
 
 /// Half of a fade: eight 16-bit channels av + trunc((bv - av) * p / 255).
@@ -19,7 +18,7 @@ TAVRELLE_SSE2 inline __m128i fadeChannels(__m128i av, __m128i bv, __m128i p) {
     const __m128i sign = _mm_srai_epi16(d, 15); // 0 or -1
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(d, sign), sign);
     const __m128i product = _mm_mullo_epi16(magnitude, p); // 0..65025, unsigned
-    // t / 255 == (t * 32897) >> 23 for every t in 0..65535.
+    // t / 255 == (t * 32897) >> 23 for every t in 0..65535 (checked for all).
     const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(-32639)), 7);
     return _mm_add_epi16(av, _mm_sub_epi16(_mm_xor_si128(quotient, sign), sign));
 }
@@ -42,7 +41,20 @@ TAVRELLE_SSE2 inline __m128i fadePixels(__m128i a, __m128i b, __m128i p) {
     return _mm_packus_epi16(low, high);
 }
 
-__attribute__((target("avx2"))) inline __m256i fadeChannels(__m256i av, __m256i bv, __m256i p) {
+TAVRELLE_SSE2 void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count,
+                                    int p) {
+    const __m128i phase = _mm_set1_epi16(static_cast<short>(p));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fadePixels(va, vb, phase));
+    }
+    for (; i < count; ++i)
+        out[i] = crossFadePixel(a[i], b[i], p);
+}
+
+TAVRELLE_AVX2 inline __m256i fadeChannels(__m256i av, __m256i bv, __m256i p) {
     const __m256i d = _mm256_sub_epi16(bv, av);
     const __m256i sign = _mm256_srai_epi16(d, 15);
     const __m256i magnitude = _mm256_sub_epi16(_mm256_xor_si256(d, sign), sign);
@@ -52,8 +64,8 @@ __attribute__((target("avx2"))) inline __m256i fadeChannels(__m256i av, __m256i 
     return _mm256_add_epi16(av, _mm256_sub_epi16(_mm256_xor_si256(quotient, sign), sign));
 }
 
-__attribute__((target("avx2"))) void crossFadeRowAvx2(const uint32_t* a, const uint32_t* b,
-                                                      uint32_t* out, int count, int p) {
+TAVRELLE_AVX2 void crossFadeRowAvx2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count,
+                                    int p) {
     const __m256i phase = _mm256_set1_epi16(static_cast<short>(p));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -76,34 +88,190 @@ __attribute__((target("avx2"))) void crossFadeRowAvx2(const uint32_t* a, const u
     crossFadeRowSse2(a + i, b + i, out + i, count - i, p);
 }
 
-} // namespace
+/// d * p / 255 for d = 0..255 (d * p <= 65025), one byte each, in four
+/// 64-byte tables.
+struct FadeTable {
+    __m512i part[4];
+};
 
-TAVRELLE_SSE2 void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count,
-                                    int p) {
-    const __m128i phase = _mm_set1_epi16(static_cast<short>(p));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fadePixels(va, vb, phase));
-    }
-    for (; i < count; ++i)
-        out[i] = crossFadePixel(a[i], b[i], p);
+TAVRELLE_AVX512 inline __m512i fadeQuotients(__m512i d, __m512i phase) {
+    // (t * 32897) >> 23 == t / 255 for t = d * p in 0..65025.
+    const __m512i product = _mm512_mullo_epi16(d, phase);
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(-32639)), 7);
 }
 
-void crossFadeRowWide(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p) {
-    crossFadeRowAvx2(a, b, out, count, p);
+TAVRELLE_AVX512 inline FadeTable fadeTable(int p) {
+    alignas(64) static const uint16_t kIota[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                   11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                   22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    const __m512i iota = _mm512_load_si512(kIota);
+    const __m512i phase = _mm512_set1_epi16(static_cast<short>(p));
+    // The byte pack works within 128-bit lanes; this puts its 8-byte
+    // groups back in order.
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    FadeTable table;
+    for (int k = 0; k < 4; ++k) {
+        const __m512i low = _mm512_add_epi16(iota, _mm512_set1_epi16(static_cast<short>(64 * k)));
+        const __m512i high = _mm512_add_epi16(low, _mm512_set1_epi16(32));
+        const __m512i packed =
+            _mm512_packus_epi16(fadeQuotients(low, phase), fadeQuotients(high, phase));
+        table.part[k] = _mm512_maskz_permutexvar_epi64(0xFF, order, packed);
+    }
+    return table;
+}
+
+/// Sixteen pixels, byte-wise: |b - a| * p / 255 from the table, added to a
+/// where b >= a and subtracted where b < a (truncation toward zero).
+TAVRELLE_AVX512 inline __m512i fadePixels(__m512i a, __m512i b, const FadeTable& table) {
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i colour = _mm512_set1_epi32(0x00FFFFFF);
+    // The transparent cases as substituted pixels, as in the SSE2 version.
+    const __mmask16 bClear = _mm512_testn_epi32_mask(b, alpha);
+    const __mmask16 aClear =
+        _mm512_mask_testn_epi32_mask(static_cast<__mmask16>(~bClear), a, alpha);
+    const __m512i b2 = _mm512_mask_and_epi32(b, bClear, a, colour);
+    const __m512i a2 = _mm512_mask_and_epi32(a, aClear, b, colour);
+    const __m512i rising = _mm512_subs_epu8(b2, a2);
+    const __m512i falling = _mm512_subs_epu8(a2, b2);
+    const __m512i distance = _mm512_or_si512(rising, falling); // |b - a|, one of the two is 0
+    const __m512i low = _mm512_permutex2var_epi8(table.part[0], distance, table.part[1]);
+    const __m512i high = _mm512_permutex2var_epi8(table.part[2], distance, table.part[3]);
+    const __m512i step = _mm512_mask_blend_epi8(_mm512_movepi8_mask(distance), low, high);
+    return _mm512_mask_sub_epi8(_mm512_add_epi8(a2, step), _mm512_test_epi8_mask(falling, falling),
+                                a2, step);
+}
+
+TAVRELLE_AVX512 void crossFadeRowAvx512(const uint32_t* a, const uint32_t* b, uint32_t* out,
+                                        int count, int p) {
+    const FadeTable table = fadeTable(p);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i va = _mm512_loadu_si512(a + i);
+        const __m512i vb = _mm512_loadu_si512(b + i);
+        _mm512_storeu_si512(out + i, fadePixels(va, vb, table));
+    }
+    if (i < count) {
+        const __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i va = _mm512_maskz_loadu_epi32(rest, a + i);
+        const __m512i vb = _mm512_maskz_loadu_epi32(rest, b + i);
+        _mm512_mask_storeu_epi32(out + i, rest, fadePixels(va, vb, table));
+    }
+}
+
+/// Sixteen samples of a row through the column indices `columns`, the
+/// first of which is `first`: where all lie within 32 pixels from the
+/// first, two loads and a permutation (the usual case of scaling, whose
+/// steps are at most 2), otherwise a gather.
+TAVRELLE_AVX512 inline __m512i samples(const uint32_t* row, int width, __m512i columns, int first,
+                                       __mmask16 lanes) {
+    const __m512i local = _mm512_sub_epi32(columns, _mm512_set1_epi32(first));
+    const __mmask16 near = _mm512_cmplt_epu32_mask(local, _mm512_set1_epi32(32));
+    if (static_cast<__mmask16>(near | ~lanes) == 0xFFFF) {
+        // Only pixels of the row: width - first >= 1.
+        const int left = width - first;
+        const uint32_t* from = row + first;
+        const __mmask16 low = left >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << left) - 1);
+        const __m512i high =
+            left <= 16 ? _mm512_setzero_si512()
+                       : _mm512_maskz_loadu_epi32(
+                             left >= 32 ? 0xFFFF : static_cast<__mmask16>((1u << (left - 16)) - 1),
+                             from + 16);
+        return _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, from), local, high);
+    }
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, columns, row, 4);
+}
+
+TAVRELLE_AVX512 void crossFadeSampledAvx512(const uint32_t* a, const int32_t* aColumns,
+                                            const uint32_t* b, const int32_t* bColumns, int width,
+                                            uint32_t* out, int count, int p) {
+    const FadeTable table = fadeTable(p);
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 lanes = count - i >= 16 ? static_cast<__mmask16>(0xFFFF)
+                                                : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i va =
+            samples(a, width, _mm512_maskz_loadu_epi32(lanes, aColumns + i), aColumns[i], lanes);
+        const __m512i vb =
+            samples(b, width, _mm512_maskz_loadu_epi32(lanes, bColumns + i), bColumns[i], lanes);
+        _mm512_mask_storeu_epi32(out + i, lanes, fadePixels(va, vb, table));
+    }
+}
+
+} // namespace
+#endif
+
+namespace {
+
+/// Below AVX-512: the samples of a stretch of the row gathered one by one,
+/// then faded by the row version of the same level.
+template <VectorLevel Level>
+void crossFadeSampledInParts(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                             const int32_t* bColumns, int, uint32_t* out, int count, int p) {
+    static const CrossFadeRowFunction fade = crossFadeRowFor(Level);
+    constexpr int kPart = 256;
+    uint32_t aSamples[kPart], bSamples[kPart];
+    for (int start = 0; start < count; start += kPart) {
+        const int n = count - start < kPart ? count - start : kPart;
+        for (int j = 0; j < n; ++j) {
+            aSamples[j] = a[aColumns[start + j]];
+            bSamples[j] = b[bColumns[start + j]];
+        }
+        fade(aSamples, bSamples, out + start, n, p);
+    }
+}
+
+} // namespace
+
+void crossFadeSampledReference(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                               const int32_t* bColumns, int, uint32_t* out, int count, int p) {
+    for (int j = 0; j < count; ++j)
+        out[j] = crossFadePixel(a[aColumns[j]], b[bColumns[j]], p);
+}
+
+CrossFadeSampledFunction crossFadeSampledFor(VectorLevel level) {
+    switch (level) {
+    case VectorLevel::Plain:
+        break;
+    case VectorLevel::Sse2:
+        return crossFadeSampledInParts<VectorLevel::Sse2>;
+    case VectorLevel::Avx2:
+        return crossFadeSampledInParts<VectorLevel::Avx2>;
+    case VectorLevel::Avx512:
+#if TAVRELLE_X86
+        return crossFadeSampledAvx512;
+#else
+        break;
+#endif
+    }
+    return crossFadeSampledReference;
+}
+
+void crossFadeSampled(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                      const int32_t* bColumns, int width, uint32_t* out, int count, int p) {
+    static const CrossFadeSampledFunction best = crossFadeSampledFor(bestVectorLevel());
+    best(a, aColumns, b, bColumns, width, out, count, p);
+}
+
+CrossFadeRowFunction crossFadeRowFor(VectorLevel level) {
+#if TAVRELLE_X86
+    switch (level) {
+    case VectorLevel::Plain:
+        break;
+    case VectorLevel::Sse2:
+        return crossFadeRowSse2;
+    case VectorLevel::Avx2:
+        return crossFadeRowAvx2;
+    case VectorLevel::Avx512:
+        return crossFadeRowAvx512;
+    }
+#else
+    (void)level;
+#endif
+    return crossFadeRowReference;
 }
 
 void crossFadeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p) {
-    // 2: AVX2, 1: SSE2, 0: neither (a 32-bit processor may lack SSE2).
-    static const int vector = hasAvx2() ? 2 : hasSse2() ? 1 : 0;
-    if (vector == 2)
-        crossFadeRowAvx2(a, b, out, count, p);
-    else if (vector == 1)
-        crossFadeRowSse2(a, b, out, count, p);
-    else
-        crossFadeRowReference(a, b, out, count, p);
+    static const CrossFadeRowFunction best = crossFadeRowFor(bestVectorLevel());
+    best(a, b, out, count, p);
 }
 
 } // namespace tavrelle

@@ -1,6 +1,8 @@
 // Cross-fade of two 0xAARRGGBB pixels by a phase of 0..255.
 #pragma once
 
+#include "cpu.h"
+
 #include <cstdint>
 
 namespace tavrelle {
@@ -32,13 +34,32 @@ inline uint32_t crossFadePixel(uint32_t a, uint32_t b, int p) {
 void crossFadeRowReference(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 
 /// The same bytes as crossFadeRowReference, computed faster: the widest
-/// vector code this processor runs (the plain version where it has none),
-/// chosen once.
+/// vector code this processor runs, chosen once.
 void crossFadeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
 
-/// The two vector versions behind crossFadeRow (the first needs SSE2, the
-/// wide one AVX2).
-void crossFadeRowSse2(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
-void crossFadeRowWide(const uint32_t* a, const uint32_t* b, uint32_t* out, int count, int p);
+using CrossFadeRowFunction = void (*)(const uint32_t* a, const uint32_t* b, uint32_t* out,
+                                      int count, int p);
+
+/// The version of crossFadeRow written for `level` (Plain gives the plain
+/// version). Call it only where cpuRuns(level).
+CrossFadeRowFunction crossFadeRowFor(VectorLevel level);
+
+/// out[j] = crossFadePixel(a[aColumns[j]], b[bColumns[j]], p) for j < count:
+/// the fade of two rows of `width` pixels sampled through column maps
+/// (indices 0..width - 1). The plain version.
+void crossFadeSampledReference(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                               const int32_t* bColumns, int width, uint32_t* out, int count, int p);
+
+/// The same bytes, computed with the widest vector code this processor runs.
+void crossFadeSampled(const uint32_t* a, const int32_t* aColumns, const uint32_t* b,
+                      const int32_t* bColumns, int width, uint32_t* out, int count, int p);
+
+using CrossFadeSampledFunction = void (*)(const uint32_t* a, const int32_t* aColumns,
+                                          const uint32_t* b, const int32_t* bColumns, int width,
+                                          uint32_t* out, int count, int p);
+
+/// The version of crossFadeSampled written for `level`. Call it only where
+/// cpuRuns(level).
+CrossFadeSampledFunction crossFadeSampledFor(VectorLevel level);
 
 } // namespace tavrelle

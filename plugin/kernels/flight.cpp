@@ -1,5 +1,7 @@
 #include "flight.h"
 
+#include "flight_paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,7 +45,7 @@ uint32_t hsbRuleEntry(uint32_t pixel) {
 
 namespace {
 
-void copyBackground(const FlightFrame& frame, uint32_t* work) {
+void copyFlightBackground(const FlightFrame& frame, uint32_t* work) {
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(work + static_cast<size_t>(y) * frame.width, frame.background->row(y),
                     sizeof(uint32_t) * frame.width);
@@ -51,34 +53,44 @@ void copyBackground(const FlightFrame& frame, uint32_t* work) {
 
 } // namespace
 
+void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied) {
+    // Displacements are at most 127 rows (1024 * 255 * 255 >> 19).
+    const int64_t last = std::min<int64_t>(frame.height - 1, static_cast<int64_t>(y) + 127);
+    for (; *copied <= last; ++*copied)
+        std::memcpy(work + static_cast<size_t>(*copied) * frame.width,
+                    frame.background->row(*copied), sizeof(uint32_t) * frame.width);
+}
+
 void rebuildFlightReference(const FlightFrame& frame, uint32_t* work) {
     const int w = frame.width, h = frame.height;
-    copyBackground(frame, work);
+    copyFlightBackground(frame, work);
     for (int yy = 0; yy < h; ++yy) {
         const uint32_t* moving = frame.moving->row(yy);
+        const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
         for (int xx = 0; xx < w; ++xx) {
             const uint32_t s = moving[xx];
-            const uint32_t entry = frame.rule[static_cast<size_t>(yy) * w + xx];
+            const uint32_t entry = rule[xx];
             const int a = static_cast<int>(entry & 0xFF);
             const int d = static_cast<int>((entry >> 8) & 0xFF);
             const int threshold = static_cast<int>((entry >> 16) & 0xFF);
             const int t = frame.gather ? 255 - threshold - frame.phase : frame.phase - threshold;
-            int tx = xx, ty = yy, weight = 0;
+            int64_t target = static_cast<int64_t>(yy) * w + xx;
+            int weight = 0;
             if (t >= 0) {
-                tx = xx + flightOffset(frame.tables->cosine[a], d, t);
-                ty = yy + flightOffset(frame.tables->sine[a], d, t);
-                if (tx < 0 || tx >= w || ty < 0 || ty >= h)
+                target = flightTarget(xx, yy, flightOffset(frame.tables->cosine[a], d, t),
+                                      flightOffset(frame.tables->sine[a], d, t), w, h);
+                if (target < 0)
                     continue;
                 weight = (t * 255) / (256 - threshold);
             }
-            uint32_t& target = work[static_cast<size_t>(ty) * w + tx];
+            uint32_t& o = work[target];
             uint32_t blended = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const uint32_t sv = (s >> shift) & 0xFF;
-                const uint32_t wv = (target >> shift) & 0xFF;
+                const uint32_t wv = (o >> shift) & 0xFF;
                 blended |= ((sv * (255 - weight) + wv * weight) / 255) << shift;
             }
-            target = blended;
+            o = blended;
         }
     }
 }
@@ -96,6 +108,10 @@ struct WeightReciprocals {
     }
 };
 
+} // namespace
+
+namespace {
+
 /// The four channels of a pixel in the four 16-bit lanes of a word.
 inline uint64_t spread(uint32_t pixel) {
     uint64_t v = pixel;
@@ -109,31 +125,33 @@ inline uint32_t gatherLanes(uint64_t v) {
 }
 
 /// (s * (255 - w) + o * w) / 255 in every channel at once. Each lane's sum
-/// is at most 65025, and (v + 1 + (v >> 8)) >> 8 == v / 255 for v <= 65535
-/// with the lane's intermediate at most 65280: no carry crosses a lane.
+/// v is at most 65025, and (v + 1 + (v >> 8)) >> 8 == v / 255 for every v
+/// up to 65534 (not 65535); the lane's intermediate stays below 65536, so
+/// no carry crosses a lane.
 inline uint32_t blend(uint32_t s, uint32_t o, uint32_t weight) {
     const uint64_t v = spread(s) * (255 - weight) + spread(o) * weight;
     const uint64_t q = (v + 0x0001000100010001ull + ((v >> 8) & 0x00FF00FF00FF00FFull)) >> 8;
     return gatherLanes(q & 0x00FF00FF00FF00FFull);
 }
 
-} // namespace
-
-void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
+void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
     static const WeightReciprocals reciprocals;
     const int w = frame.width, h = frame.height;
-    copyBackground(frame, work);
+    int copied = 0;
     const int32_t* cosine = frame.tables->cosine;
     const int32_t* sine = frame.tables->sine;
     // t = base - T: phase - T (scatter) or 255 - phase - T (gather).
     const int base = frame.gather ? 255 - frame.phase : frame.phase;
     // Per row, first every pixel's target and weight (the targets' lines are
     // fetched meanwhile: they lie anywhere within 127 rows and columns),
-    // then the blends in row order.
+    // then the blends in row order. Targets are indices, computed in 64 bits
+    // and kept in 32 (below width * height < 2^31); kSkipped marks a pixel
+    // that flies out.
+    constexpr uint32_t kSkipped = 0xFFFFFFFFu;
     uint32_t* targets = scratch;
     uint32_t* weights = scratch + w;
-    constexpr uint32_t kSkipped = 0xFFFFFFFFu;
     for (int yy = 0; yy < h; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &copied);
         const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
         for (int xx = 0; xx < w; ++xx) {
             const uint32_t entry = rule[xx];
@@ -143,16 +161,17 @@ void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) 
             const int t = std::max(base - threshold, 0);
             const int a = static_cast<int>(entry & 0xFF);
             const int d = static_cast<int>((entry >> 8) & 0xFF);
-            const int tx = xx + flightOffset(cosine[a], d, t);
-            const int ty = yy + flightOffset(sine[a], d, t);
-            const bool inside = static_cast<unsigned>(tx) < static_cast<unsigned>(w) &&
-                                static_cast<unsigned>(ty) < static_cast<unsigned>(h);
-            const uint32_t index = static_cast<uint32_t>(ty * w + tx);
+            const int dx = flightOffset(cosine[a], d, t);
+            const int dy = flightOffset(sine[a], d, t);
+            // xx + dx and yy + dy are within 127 of the image: no overflow.
+            const int tx = xx + dx, ty = yy + dy;
+            const bool inside = (static_cast<unsigned>(tx) < static_cast<unsigned>(w)) &
+                                (static_cast<unsigned>(ty) < static_cast<unsigned>(h));
+            const uint32_t index = static_cast<uint32_t>(static_cast<int64_t>(ty) * w + tx);
             targets[xx] = inside ? index : kSkipped;
             weights[xx] = static_cast<uint32_t>(
                 (static_cast<uint64_t>(t * 255) * reciprocals.m[256 - threshold]) >> 32);
-            if (inside)
-                __builtin_prefetch(work + index, 1, 3);
+            __builtin_prefetch(work + (inside ? index : 0), 1, 3);
         }
         const uint32_t* moving = frame.moving->row(yy);
         for (int xx = 0; xx < w; ++xx) {
@@ -162,6 +181,28 @@ void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) 
             target = blend(moving[xx], target, weights[xx]);
         }
     }
+}
+
+} // namespace
+
+int64_t flightScratchValues(int width) {
+    // Every version: a target and a weight per column.
+    return 2 * static_cast<int64_t>(width < 0 ? 0 : width);
+}
+
+RebuildFlightFunction rebuildFlightFor(VectorLevel level) {
+#if TAVRELLE_X86
+    if (level == VectorLevel::Avx512)
+        return rebuildFlightAvx512;
+#else
+    (void)level;
+#endif
+    return rebuildFlightPortable;
+}
+
+void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
+    static const RebuildFlightFunction best = rebuildFlightFor(bestVectorLevel());
+    best(frame, work, scratch);
 }
 
 } // namespace tavrelle

@@ -2,6 +2,7 @@
 // phase, a direction and a distance, read from a rule map.
 #pragma once
 
+#include "cpu.h"
 #include "row_source.h"
 
 #include <cstdint>
@@ -44,18 +45,35 @@ struct FlightFrame {
     bool gather;
 };
 
-/// The plain rebuild: copies the background into `work` (width * height
-/// pixels), then blends every moving pixel, row by row and left to right,
-/// into its target with its weight.
-void rebuildFlightReference(const FlightFrame& frame, uint32_t* work);
-
-/// Scratch values rebuildFlight needs: two per column.
-inline int64_t flightScratchValues(int width) {
-    return 2 * static_cast<int64_t>(width);
+/// The index in a width x height image (row after row) of the pixel (x, y)
+/// displaced by (dx, dy), or -1 when that lies outside the image. In 64
+/// bits: an image may hold more than 2^31 pixels.
+inline int64_t flightTarget(int x, int y, int dx, int dy, int width, int height) {
+    const int64_t tx = static_cast<int64_t>(x) + dx;
+    const int64_t ty = static_cast<int64_t>(y) + dy;
+    if (tx < 0 || tx >= width || ty < 0 || ty >= height)
+        return -1;
+    return ty * width + tx;
 }
 
-/// The same bytes, computed faster. Needs width * height < 2^32 and
-/// flightScratchValues(width) values of `scratch`.
+/// The plain rebuild: copies the background into `work` (width * height
+/// pixels), then blends every moving pixel, row by row and left to right,
+/// into its target with its weight. Any image size.
+void rebuildFlightReference(const FlightFrame& frame, uint32_t* work);
+
+/// Scratch values rebuildFlight needs for an image `width` wide.
+int64_t flightScratchValues(int width);
+
+/// The same bytes, computed faster: the widest version this processor
+/// runs. Needs width * height < 2^31, since targets are kept as 32-bit
+/// indices or distances (a handler's buffers, below 2^32 bytes, hold fewer
+/// than 2^30 pixels), and flightScratchValues(width) values of `scratch`.
 void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
+
+using RebuildFlightFunction = void (*)(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
+
+/// The version of rebuildFlight written for `level`; below AVX-512 that is
+/// one portable version. Call it only where cpuRuns(level).
+RebuildFlightFunction rebuildFlightFor(VectorLevel level);
 
 } // namespace tavrelle

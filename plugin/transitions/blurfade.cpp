@@ -16,8 +16,7 @@ tTVPBlurFadeTransHandler::tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int 
     const int64_t pixels = static_cast<int64_t>(width) * height;
     blurred1_ = allocateBuffer<uint32_t>(pixels);
     blurred2_ = allocateBuffer<uint32_t>(pixels);
-    columnSums_ = allocateBuffer<uint32_t>(static_cast<int64_t>(width) * kColumnSumValues);
-    columnFactors_ = allocateBuffer<double>(static_cast<int64_t>(width) + 1);
+    blurScratch_ = allocateBuffer<uint32_t>(boxBlurScratchValues(width));
 }
 
 tjs_int tTVPBlurFadeTransHandler::radiusAt(tjs_int blur, tjs_uint64 ticks) const {
@@ -59,7 +58,7 @@ tjs_error tTVPBlurFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
         if (result != TVP_S_OK)
             return result;
         boxBlur(sourceRows_, width_, height_, radius1x_, radius1y_, blurred1_.get(),
-                columnSums_.get(), columnFactors_.get());
+                blurScratch_.get());
         stale1_ = false;
     }
     if (stale2_) {
@@ -67,7 +66,7 @@ tjs_error tTVPBlurFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
         if (result != TVP_S_OK)
             return result;
         boxBlur(sourceRows_, width_, height_, radius2x_, radius2y_, blurred2_.get(),
-                columnSums_.get(), columnFactors_.get());
+                blurScratch_.get());
         stale2_ = false;
     }
     tjs_int pitch = 0;

@@ -36,8 +36,7 @@ private:
     bool stale2_ = true;
     std::unique_ptr<uint32_t[]> blurred1_; ///< width * height pixels
     std::unique_ptr<uint32_t[]> blurred2_;
-    std::unique_ptr<uint32_t[]> columnSums_;  ///< width * 5 values, shared by both blurs
-    std::unique_ptr<double[]> columnFactors_; ///< width + 1 values
+    std::unique_ptr<uint32_t[]> blurScratch_; ///< column sums and more, shared by both blurs
 };
 
 class tTVPBlurFadeTransHandlerProvider final : public tTVPTransHandlerProviderBase {

@@ -28,8 +28,6 @@ tTVPZoomFadeTransHandler::tTVPZoomFadeTransHandler(tjs_uint64 duration, tjs_int 
     : tTVPTransHandlerBase(duration, width, height), zoom1_(zoom1), zoom2_(zoom2) {
     columns1_ = allocateBuffer<tjs_int>(width);
     columns2_ = allocateBuffer<tjs_int>(width);
-    samples1_ = allocateBuffer<uint32_t>(width);
-    samples2_ = allocateBuffer<uint32_t>(width);
 }
 
 tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
@@ -76,17 +74,9 @@ tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
             result = readableRow(region.second, sampleIndex(sy2, height_), row2);
         if (result != TVP_S_OK)
             return result;
-        // Separate arrays: no store can change a column map or a source row.
-        const tjs_int* __restrict map1 = columns1_.get();
-        const tjs_int* __restrict map2 = columns2_.get();
-        uint32_t* __restrict out1 = samples1_.get();
-        uint32_t* __restrict out2 = samples2_.get();
-        for (tjs_int j = 0; j < count; ++j) {
-            out1[j] = row1[map1[j]];
-            out2[j] = row2[map2[j]];
-        }
         auto* target = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(i) * pitch);
-        crossFadeRow(samples1_.get(), samples2_.get(), target + region.destinationX, count, phase_);
+        crossFadeSampled(row1, columns1_.get(), row2, columns2_.get(), width_,
+                         target + region.destinationX, count, phase_);
         sy1 += step1_;
         sy2 += step2_;
     }

@@ -32,8 +32,6 @@ private:
     double step2_ = 1.0;
     std::unique_ptr<tjs_int[]> columns1_; ///< column maps, width entries each
     std::unique_ptr<tjs_int[]> columns2_;
-    std::unique_ptr<uint32_t[]> samples1_; ///< one row of samples, width pixels each
-    std::unique_ptr<uint32_t[]> samples2_;
 };
 
 class tTVPZoomFadeTransHandlerProvider final : public tTVPTransHandlerProviderBase {

@@ -2,6 +2,7 @@
 // mean, and against each other bit for bit.
 #include "kernels/box_blur.h"
 
+#include "vector_levels.h"
 #include "vector_rows.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +36,32 @@ struct Blurred {
     std::vector<uint32_t> plain, fast;
 };
 
-Blurred blurBoth(const std::vector<uint32_t>& in, int w, int h, int rx, int ry) {
+/// The plain version and the version of `level`. The output has a guard
+/// pixel after the image, which the blur must leave alone.
+Blurred blurBoth(const std::vector<uint32_t>& in, int w, int h, int rx, int ry, VectorLevel level) {
     VectorRows rows(in, w);
-    Blurred result{std::vector<uint32_t>(in.size(), 1), std::vector<uint32_t>(in.size(), 2)};
+    Blurred result{std::vector<uint32_t>(in.size() + 1, 1),
+                   std::vector<uint32_t>(in.size() + 1, 2)};
     std::vector<uint32_t> sums(static_cast<size_t>(w) * kColumnSumValues);
-    std::vector<double> factors(w + 1);
+    std::vector<uint32_t> scratch(boxBlurScratchValues(w) + 1, 0xDEADBEEFu);
+    // Scratch that starts at an odd place, as any allocation may.
     boxBlurReference(rows, w, h, rx, ry, result.plain.data(), sums.data());
-    boxBlur(rows, w, h, rx, ry, result.fast.data(), sums.data(), factors.data());
+    boxBlurFor(level)(rows, w, h, rx, ry, result.fast.data(), scratch.data() + 1);
+    EXPECT_EQ(result.plain.back(), 1u);
+    EXPECT_EQ(result.fast.back(), 2u) << "wrote past the image";
+    result.plain.pop_back();
+    result.fast.pop_back();
     return result;
 }
 
-TEST(BoxBlur, ThreeByOneRow) {
+class BoxBlur : public VectorLevelTest {
+protected:
+    Blurred blurBoth(const std::vector<uint32_t>& in, int w, int h, int rx, int ry) {
+        return tavrelle::blurBoth(in, w, h, rx, ry, GetParam());
+    }
+};
+
+TEST_P(BoxBlur, ThreeByOneRow) {
     // Red 0, 90, 255 with radius 1: the ends average two values, the middle three.
     const std::vector<uint32_t> in = {0xFF000000u, 0xFF5A0000u, 0xFFFF0000u};
     const Blurred out = blurBoth(in, 3, 1, 1, 0);
@@ -54,7 +70,7 @@ TEST(BoxBlur, ThreeByOneRow) {
     EXPECT_EQ(out.fast, expected);
 }
 
-TEST(BoxBlur, RadiusZeroCopies) {
+TEST_P(BoxBlur, RadiusZeroCopies) {
     std::mt19937 random(3);
     std::vector<uint32_t> in(7 * 5);
     for (uint32_t& p : in)
@@ -64,7 +80,7 @@ TEST(BoxBlur, RadiusZeroCopies) {
     EXPECT_EQ(out.fast, in);
 }
 
-TEST(BoxBlur, MatchesTheWindowMeanOnRandomImages) {
+TEST_P(BoxBlur, MatchesTheWindowMeanOnRandomImages) {
     std::mt19937 random(5);
     for (int trial = 0; trial < 120; ++trial) {
         const int w = 1 + random() % 23, h = 1 + random() % 17;
@@ -85,10 +101,12 @@ TEST(BoxBlur, MatchesTheWindowMeanOnRandomImages) {
     }
 }
 
-TEST(BoxBlur, VectorVersionMatchesThePlainOneOnLargerImages) {
+TEST_P(BoxBlur, VectorVersionMatchesThePlainOneOnLargerImages) {
     std::mt19937 random(9);
-    for (const int radius : {1, 4, 16, 64, 300}) {
-        const int w = 301, h = 157;
+    for (const int radius : {1, 2, 4, 16, 64, 300}) {
+        // Odd widths, a width of whole vectors, and a window past the limit
+        // of the single-precision quotient (radius 300: 301 x 151 pixels).
+        const int w = radius == 16 ? 320 : 301 + radius % 3, h = 157;
         std::vector<uint32_t> in(static_cast<size_t>(w) * h);
         for (uint32_t& p : in)
             p = random();
@@ -97,7 +115,7 @@ TEST(BoxBlur, VectorVersionMatchesThePlainOneOnLargerImages) {
     }
 }
 
-TEST(BoxBlur, QuotientsNearTheExactnessLimit) {
+TEST_P(BoxBlur, QuotientsNearTheExactnessLimit) {
     // Windows of many pixels whose sums land exactly on and just below
     // multiples of the count: a division off by one shows here.
     const int w = 4099, h = 3;
@@ -105,11 +123,55 @@ TEST(BoxBlur, QuotientsNearTheExactnessLimit) {
     for (int i = 0; i < w * h; ++i)
         in[i] = i % 97 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu;
     const Blurred out = blurBoth(in, w, h, 5000, 1);
-    EXPECT_EQ(out.plain, windowMean(in, w, h, w, 1));
+    // The pixel-by-pixel mean is slow here; it is the same for every level.
+    static const std::vector<uint32_t> expected = windowMean(in, w, h, w, 1);
+    EXPECT_EQ(out.plain, expected);
     EXPECT_EQ(out.plain, out.fast);
 }
 
-TEST(BoxBlur, WindowPixelsAreClippedToTheImage) {
+TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
+    // Windows of 185 and 186 pixels (the largest whose sums stay below 2^16
+    // and are divided in 16 bits, and the smallest beyond), of 26214 and
+    // 26215 pixels (the largest whose quotients are taken in single
+    // precision, and the smallest beyond), with sums on and just below
+    // multiples of the count.
+    struct Case {
+        int w, h, ry;
+    };
+    for (const Case c : {Case{185, 3, 0}, Case{186, 3, 0}, Case{37, 5, 2}, Case{31, 6, 3},
+                         Case{13107, 2, 1}, Case{5243, 5, 2}}) {
+        std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.h);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = i % 89 == 0 ? 0xFEFEFEFEu : i % 7 == 0 ? 0x00010203u : 0xFFFFFFFFu;
+        const Blurred out = blurBoth(in, c.w, c.h, c.w, c.ry);
+        ASSERT_EQ(out.plain, out.fast) << c.w << "x" << c.h;
+    }
+}
+
+TEST_P(BoxBlur, ReadsRowsOfAnyLayout) {
+    // Padded rows, bottom-up rows (a negative pitch) and rows that start
+    // off any vector boundary give the bytes that plain rows give.
+    std::mt19937 random(23);
+    const int w = 37, h = 23;
+    std::vector<uint32_t> in(static_cast<size_t>(w) * h);
+    for (uint32_t& p : in)
+        p = random();
+    const std::vector<uint32_t> expected = blurBoth(in, w, h, 5, 3).plain;
+    for (const RowLayout layout :
+         {RowLayout{3, false, 1}, RowLayout{0, true, 3}, RowLayout{5, true, 2}}) {
+        LaidOutRows rows(in, w, h, layout);
+        std::vector<uint32_t> out(in.size());
+        std::vector<uint32_t> scratch(boxBlurScratchValues(w));
+        boxBlurFor(GetParam())(rows, w, h, 5, 3, out.data(), scratch.data());
+        EXPECT_EQ(out, expected) << "padding " << layout.padding << " bottom-up "
+                                 << layout.bottomUp;
+        EXPECT_TRUE(rows.guardsIntact());
+    }
+}
+
+TAVRELLE_ALL_VECTOR_LEVELS(BoxBlur);
+
+TEST(BoxBlurWindow, WindowPixelsAreClippedToTheImage) {
     EXPECT_EQ(blurWindowPixels(10, 10, 1, 1), 9);
     EXPECT_EQ(blurWindowPixels(10, 10, 100, 2), 50);
     EXPECT_EQ(blurWindowPixels(5000, 5000, 2147483647, 2147483647), 25000000);

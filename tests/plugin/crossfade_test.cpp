@@ -1,9 +1,11 @@
 // crossFadePixel's three cases and the fast row kernel against the plain one.
-#include "kernels/cpu.h"
 #include "kernels/crossfade.h"
+
+#include "vector_levels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -32,52 +34,103 @@ TEST(CrossFadePixel, BlendsEveryChannelTruncatingTowardZero) {
     EXPECT_EQ(crossFadePixel(0x80FF0000u, 0xFF00FF00u, 255), 0xFF00FF00u);
 }
 
-using RowKernel = void (*)(const uint32_t*, const uint32_t*, uint32_t*, int, int);
-
-class CrossFadeRowTest : public ::testing::TestWithParam<RowKernel> {};
+class CrossFadeRowTest : public VectorLevelTest {};
 
 TEST_P(CrossFadeRowTest, MatchesThePlainKernelBitForBit) {
-    if (GetParam() == &crossFadeRowWide && !hasAvx2())
-        GTEST_SKIP() << "no AVX2 here";
-    if (GetParam() == &crossFadeRowSse2 && !hasSse2())
-        GTEST_SKIP() << "no SSE2 here";
+    const CrossFadeRowFunction kernel = crossFadeRowFor(GetParam());
     std::mt19937 random(11);
-    for (int count : {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 64, 255, 1000}) {
-        std::vector<uint32_t> a(count + 1), b(count + 1), plain(count + 1), fast(count + 1);
-        for (int i = 0; i <= count; ++i) {
-            a[i] = random();
-            b[i] = random();
-            // Transparent pixels on either side are a case of their own.
-            if (random() % 8 == 0)
-                a[i] &= 0x00FFFFFFu;
-            if (random() % 8 == 0)
-                b[i] &= 0x00FFFFFFu;
-        }
-        for (int p : {0, 1, 2, 127, 128, 200, 254, 255}) {
-            // Start one pixel in, so the rows are not aligned.
-            crossFadeRowReference(a.data() + 1, b.data() + 1, plain.data() + 1, count, p);
-            GetParam()(a.data() + 1, b.data() + 1, fast.data() + 1, count, p);
-            ASSERT_EQ(plain, fast) << "count " << count << " phase " << p;
+    for (int count : {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 33, 64, 255, 1000, 1921}) {
+        // Starts 0 to 3 pixels into the buffers: rows of any alignment.
+        for (int start : {0, 1, 3}) {
+            const int size = count + start + 1;
+            std::vector<uint32_t> a(size), b(size), plain(size, 0xC0FFEEu), fast(size, 0xC0FFEEu);
+            for (int i = 0; i < size; ++i) {
+                a[i] = random();
+                b[i] = random();
+                // Transparent pixels on either side are a case of their own.
+                if (random() % 8 == 0)
+                    a[i] &= 0x00FFFFFFu;
+                if (random() % 8 == 0)
+                    b[i] &= 0x00FFFFFFu;
+            }
+            for (int p : {0, 1, 2, 127, 128, 200, 254, 255}) {
+                crossFadeRowReference(a.data() + start, b.data() + start, plain.data() + start,
+                                      count, p);
+                kernel(a.data() + start, b.data() + start, fast.data() + start, count, p);
+                // The guard pixels before and after the row stay untouched.
+                ASSERT_EQ(plain, fast) << "count " << count << " start " << start << " phase " << p;
+            }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, CrossFadeRowTest,
-                         ::testing::Values(&crossFadeRow, &crossFadeRowSse2, &crossFadeRowWide));
-
-TEST(CrossFadeRow, EveryChannelPairAndPhaseMatchesThePixelRule) {
-    // All 256 x 256 channel pairs in one channel, at every phase.
-    std::vector<uint32_t> a(65536), b(65536), out(65536);
-    for (int i = 0; i < 65536; ++i) {
-        a[i] = 0xFF000000u | static_cast<uint32_t>(i & 0xFF) << 8;
-        b[i] = 0xFF000000u | static_cast<uint32_t>(i >> 8) << 8;
-    }
-    for (int p = 0; p <= 255; ++p) {
-        crossFadeRow(a.data(), b.data(), out.data(), 65536, p);
-        for (int i = 0; i < 65536; ++i)
-            ASSERT_EQ(out[i], crossFadePixel(a[i], b[i], p)) << i << " at " << p;
+TEST_P(CrossFadeRowTest, EveryChannelPairAndPhaseMatchesThePixelRule) {
+    const CrossFadeRowFunction fast = crossFadeRowFor(GetParam());
+    // All 256 x 256 channel pairs in a colour channel and in alpha (with its
+    // transparent cases), at every phase.
+    for (int shift : {8, 24}) {
+        std::vector<uint32_t> a(65536), b(65536), out(65536);
+        for (int i = 0; i < 65536; ++i) {
+            // Alpha 0x80 keeps the pixels opaque where the tested channel is
+            // another one.
+            const uint32_t rest = shift == 24 ? 0 : 0x80000000u;
+            a[i] = rest | static_cast<uint32_t>(i & 0xFF) << shift;
+            b[i] = rest | static_cast<uint32_t>(i >> 8) << shift;
+        }
+        for (int p = 0; p <= 255; ++p) {
+            fast(a.data(), b.data(), out.data(), 65536, p);
+            for (int i = 0; i < 65536; ++i)
+                ASSERT_EQ(out[i], crossFadePixel(a[i], b[i], p))
+                    << "channel " << shift / 8 << " pair " << i << " at " << p;
+        }
     }
 }
+
+TAVRELLE_ALL_VECTOR_LEVELS(CrossFadeRowTest);
+
+class CrossFadeSampledTest : public VectorLevelTest {};
+
+TEST_P(CrossFadeSampledTest, MatchesThePlainKernelBitForBit) {
+    const CrossFadeSampledFunction kernel = crossFadeSampledFor(GetParam());
+    std::mt19937 random(17);
+    // Source rows of 40 pixels, sampled through maps that repeat, skip and
+    // run backwards, as scaling about a centre does, and that touch the
+    // first and last pixel.
+    std::vector<uint32_t> a(40), b(40);
+    for (int i = 0; i < 40; ++i) {
+        a[i] = random();
+        b[i] = random();
+        if (i % 9 == 0)
+            a[i] &= 0x00FFFFFFu;
+        if (i % 11 == 0)
+            b[i] &= 0x00FFFFFFu;
+    }
+    for (int count : {0, 1, 15, 16, 17, 300, 1921})
+        for (int maps = 0; maps < 2; ++maps) {
+            std::vector<int32_t> aColumns(count), bColumns(count);
+            for (int j = 0; j < count; ++j) {
+                if (maps == 0) {
+                    // Far jumps and random columns.
+                    aColumns[j] = j % 3 == 0 ? 39 : static_cast<int32_t>(j * 7 / 5 % 40);
+                    bColumns[j] = static_cast<int32_t>(random() % 40);
+                } else {
+                    // Near columns, running into the row's end.
+                    aColumns[j] = std::min(39, 20 + j / 3);
+                    bColumns[j] = static_cast<int32_t>(j * 5 / 8 % 40);
+                }
+            }
+            std::vector<uint32_t> plain(count + 1, 0xC0FFEEu), fast(count + 1, 0xC0FFEEu);
+            for (int p : {0, 99, 255}) {
+                crossFadeSampledReference(a.data(), aColumns.data(), b.data(), bColumns.data(), 40,
+                                          plain.data(), count, p);
+                kernel(a.data(), aColumns.data(), b.data(), bColumns.data(), 40, fast.data(), count,
+                       p);
+                ASSERT_EQ(plain, fast) << "count " << count << " maps " << maps << " phase " << p;
+            }
+        }
+}
+
+TAVRELLE_ALL_VECTOR_LEVELS(CrossFadeSampledTest);
 
 } // namespace
 } // namespace tavrelle

@@ -2,6 +2,7 @@
 // fast rebuild against the plain one.
 #include "kernels/flight.h"
 
+#include "vector_levels.h"
 #include "vector_rows.h"
 
 #include <gtest/gtest.h>
@@ -58,20 +59,47 @@ TEST(HsbRuleEntry, ReadsHueSaturationAndBrightness) {
     }
 }
 
-TEST(RebuildFlight, FastRebuildMatchesThePlainOneBitForBit) {
+TEST(FlightTarget, IndexesImagesOfMoreThan2To31Pixels) {
+    // 17100000 x 126: the last rows lie past index 2^31 - 1. Row 17099999
+    // starts at 17099999 * 126 = 2154599874.
+    const int w = 126, h = 17100000;
+    EXPECT_EQ(flightTarget(125, 17099900, -1, 99, w, h), int64_t{2154599874} + 124);
+    EXPECT_EQ(flightTarget(0, 17099999, 0, 0, w, h), int64_t{2154599874});
+    EXPECT_EQ(flightTarget(0, 17099999, 0, 1, w, h), -1);   // below the last row
+    EXPECT_EQ(flightTarget(125, 17099999, 1, 0, w, h), -1); // right of the last column
+    EXPECT_EQ(flightTarget(3, 2, -4, 0, w, h), -1);
+    EXPECT_EQ(flightTarget(3, 2, -3, -2, w, h), 0);
+}
+
+class RebuildFlight : public VectorLevelTest {};
+
+TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
+    const RebuildFlightFunction fast = rebuildFlightFor(GetParam());
     std::mt19937 random(13);
     FlightTables tables;
     fillFlightTables(tables);
     for (int trial = 0; trial < 24; ++trial) {
-        const int w = 1 + random() % 300, h = 1 + random() % 200;
-        std::vector<uint32_t> a(w * h), b(w * h), rule(w * h);
-        for (int i = 0; i < w * h; ++i) {
+        // Odd and even sizes, single rows and columns, widths of whole
+        // vectors.
+        int w = 1 + random() % 300, h = 1 + random() % 200;
+        if (trial == 1)
+            w = 1;
+        if (trial == 2)
+            h = 1;
+        if (trial == 3)
+            w = 64;
+        const size_t n = static_cast<size_t>(w) * h;
+        std::vector<uint32_t> a(n), b(n), rule(n);
+        for (size_t i = 0; i < n; ++i) {
             a[i] = random();
             b[i] = random();
             rule[i] = random();
-            // Some flat stretches, as real rule images have.
+            // Some flat stretches, as real rule images have, and stretches
+            // that all fly the same way (pixels landing on one another).
             if (trial % 4 == 0)
                 rule[i] = (rule[i] & 0xFF00FFFFu) | static_cast<uint32_t>(i / w % 256) << 16;
+            if (trial % 4 == 1 && i % 7 != 0)
+                rule[i] = 0x0040F020u;
         }
         VectorRows first(a, w), second(b, w);
         for (bool gather : {false, true})
@@ -84,15 +112,45 @@ TEST(RebuildFlight, FastRebuildMatchesThePlainOneBitForBit) {
                                   h,
                                   phase,
                                   gather};
-                std::vector<uint32_t> plain(w * h), fast(w * h);
+                // A guard pixel after the frame, which no version may touch.
+                std::vector<uint32_t> plain(n + 1, 0x6A6A6A6Au), quick(n + 1, 0x6A6A6A6Au);
                 rebuildFlightReference(frame, plain.data());
-                std::vector<uint32_t> scratch(2 * w);
-                rebuildFlight(frame, fast.data(), scratch.data());
-                ASSERT_EQ(plain, fast)
+                std::vector<uint32_t> scratch(flightScratchValues(w));
+                fast(frame, quick.data(), scratch.data());
+                ASSERT_EQ(plain, quick)
                     << w << "x" << h << " phase " << phase << " gather " << gather;
             }
     }
 }
+
+TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
+    std::mt19937 random(29);
+    FlightTables tables;
+    fillFlightTables(tables);
+    const int w = 45, h = 31;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<uint32_t> a(n), b(n), rule(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = random();
+        b[i] = random();
+        rule[i] = random();
+    }
+    VectorRows first(a, w), second(b, w);
+    FlightFrame plainFrame{&first, &second, rule.data(), &tables, w, h, 150, false};
+    std::vector<uint32_t> expected(n);
+    rebuildFlightReference(plainFrame, expected.data());
+    for (const RowLayout layout : {RowLayout{3, false, 1}, RowLayout{0, true, 3}}) {
+        LaidOutRows moving(a, w, h, layout), background(b, w, h, layout);
+        FlightFrame frame{&moving, &background, rule.data(), &tables, w, h, 150, false};
+        std::vector<uint32_t> out(n), scratch(flightScratchValues(w));
+        rebuildFlightFor(GetParam())(frame, out.data(), scratch.data());
+        EXPECT_EQ(out, expected) << "padding " << layout.padding << " bottom-up "
+                                 << layout.bottomUp;
+        EXPECT_TRUE(moving.guardsIntact() && background.guardsIntact());
+    }
+}
+
+TAVRELLE_ALL_VECTOR_LEVELS(RebuildFlight);
 
 } // namespace
 } // namespace tavrelle

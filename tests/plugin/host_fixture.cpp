@@ -1,8 +1,14 @@
 #include "host_fixture.h"
 
+#include <cstdlib>
 #include <random>
 
 namespace tavrelle_test {
+
+std::string pluginPath() {
+    const char* chosen = std::getenv("TAVRELLE_TEST_PLUGIN");
+    return chosen && *chosen ? chosen : TAVRELLE_PLUGIN_PATH;
+}
 
 Picture randomPicture(int width, int height, uint32_t seed, bool opaque) {
     std::mt19937 random(seed);
@@ -20,7 +26,7 @@ Picture solidPicture(int width, int height, uint32_t color) {
 }
 
 void PluginTest::SetUp() {
-    session_ = std::make_unique<Session>(TAVRELLE_PLUGIN_PATH);
+    session_ = std::make_unique<Session>(pluginPath());
     ASSERT_TRUE(session_->ok()) << session_->error();
 }
 

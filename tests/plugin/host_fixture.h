@@ -1,4 +1,4 @@
-// Shared helpers for tests that drive Tavrelle.so through the stand-in engine.
+// Shared helpers for tests that drive the plug-in through the stand-in engine.
 #pragma once
 
 #include "engine.h"
@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace tavrelle_test {
 
 using namespace tavrelle_host;
+
+/// The plug-in file under test: the one this build made, or the file that
+/// the environment variable TAVRELLE_TEST_PLUGIN names.
+std::string pluginPath();
 
 /// Pixels with random channels; alpha random too unless `opaque`.
 Picture randomPicture(int width, int height, uint32_t seed, bool opaque = false);

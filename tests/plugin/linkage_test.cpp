@@ -1,9 +1,12 @@
 // V2Link/V2Unlink, binding by signature text, and the creation steps every
 // provider shares.
 #include "host_fixture.h"
+#include "platform.h"
 #include "variant.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace tavrelle_test {
 namespace {
@@ -12,7 +15,7 @@ const std::vector<std::string> kRegistrationOrder = {"zoomfade", "blurfade", "sc
                                                      "3duniversal"};
 
 TEST(Linkage, RegistersAndUnregistersInOrder) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok()) << session.error();
     EXPECT_EQ(session.engine().addedLog(), kRegistrationOrder);
     EXPECT_EQ(session.engine().transitionNames(), kRegistrationOrder);
@@ -24,14 +27,14 @@ TEST(Linkage, RegistersAndUnregistersInOrder) {
 }
 
 TEST(Linkage, TransitionNameWithoutOutputWritesNothing) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     for (const std::string& name : kRegistrationOrder)
         EXPECT_EQ(session.engine().provider(name)->transitionName(nullptr), 0);
 }
 
 TEST(Linkage, ProviderSurvivesWhileTheEngineHoldsIt) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     iTVPTransHandlerProvider* provider = session.engine().provider("scanline");
     provider->addReference();
@@ -42,7 +45,7 @@ TEST(Linkage, ProviderSurvivesWhileTheEngineHoldsIt) {
 }
 
 TEST(Linkage, EachFunctionIsLookedUpOnce) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     OptionSet options;
     options.setInteger("time", 100);
@@ -60,7 +63,7 @@ TEST(Linkage, EachFunctionIsLookedUpOnce) {
 }
 
 TEST(Linkage, MissingFunctionEndsInTheEnginesError) {
-    Session session(TAVRELLE_PLUGIN_PATH, false);
+    Session session(pluginPath(), false);
     session.directory().remove(tvp_signature::addProvider);
     try {
         session.link();
@@ -71,7 +74,7 @@ TEST(Linkage, MissingFunctionEndsInTheEnginesError) {
 }
 
 TEST(Linkage, MissingValueFunctionLeavesNoValueBehind) {
-    Session session(TAVRELLE_PLUGIN_PATH, false);
+    Session session(pluginPath(), false);
     session.directory().remove(tvp_signature::variantType);
     ASSERT_EQ(session.link(), 0);
     OptionSet options;
@@ -91,16 +94,61 @@ TEST(Linkage, MissingValueFunctionLeavesNoValueBehind) {
     EXPECT_EQ(handler, nullptr);
 }
 
+/// Names `folder` as the system's temporary folder while it lives (for this
+/// process and those it starts).
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const std::string& folder) {
+        const char* old = std::getenv(kVariable);
+        hadOld_ = old != nullptr;
+        if (old)
+            old_ = old;
+        set(folder.c_str());
+    }
+    ~TemporaryFolderSetting() { set(hadOld_ ? old_.c_str() : nullptr); }
+    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+
+private:
+#if defined(_WIN32)
+    static constexpr const char* kVariable = "TMP";
+    static void set(const char* value) {
+        _putenv_s(kVariable, value ? value : "");
+    }
+#else
+    static constexpr const char* kVariable = "TMPDIR";
+    static void set(const char* value) {
+        if (value)
+            setenv(kVariable, value, 1);
+        else
+            unsetenv(kVariable);
+    }
+#endif
+    bool hadOld_ = false;
+    std::string old_;
+};
+
 TEST(LinkageDeathTest, MissingErrorFunctionAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            Session session(TAVRELLE_PLUGIN_PATH, false);
-            session.directory().remove(tvp_signature::addProvider);
-            session.directory().remove(tvp_signature::throwUnbound);
-            session.link();
-        },
-        "engine function not found: void ::TVPAddTransHandlerProvider");
+    // The dying process cannot remove its private copy of the plug-in: it
+    // makes it in a folder of the test's own, removed here.
+    std::string error;
+    const std::string folder = makePrivateFolder("tavrelle-death-", error);
+    ASSERT_FALSE(folder.empty()) << error;
+    {
+        const TemporaryFolderSetting temporary(folder);
+        EXPECT_DEATH(
+            {
+                Session session(pluginPath(), false);
+                session.directory().remove(tvp_signature::addProvider);
+                session.directory().remove(tvp_signature::throwUnbound);
+                session.link();
+            },
+            "engine function not found: void ::TVPAddTransHandlerProvider");
+    }
+    std::error_code ec;
+    EXPECT_GT(std::filesystem::remove_all(std::filesystem::u8path(folder), ec), 1u)
+        << "the plug-in was not copied into " << folder;
 }
 
 // createHandler fails, sets both kinds and leaves the handler output alone.

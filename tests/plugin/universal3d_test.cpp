@@ -471,7 +471,7 @@ TEST_F(UniversalTest, RuleImageOfAnotherSizeOrUnreadableIsRefusedAndReleased) {
 }
 
 TEST(AllTransitions, AreOfferedAndRunToTheirEnd) {
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(pluginPath());
     ASSERT_TRUE(session.ok());
     const std::vector<std::string> names = session.engine().transitionNames();
     EXPECT_EQ(names, (std::vector<std::string>{"zoomfade", "blurfade", "scanline", "3duniversal"}));

@@ -63,6 +63,44 @@ int rowOf(uint32_t pixel) {
     return static_cast<int>((pixel >> 12) & 0xFFF);
 }
 
+/// Floating point as an engine might set it for its own code: division by
+/// zero, invalid operations and overflow trap, results round toward zero,
+/// and the x87 unit keeps its full 64-bit mantissa. The usual settings come
+/// back on destruction.
+class EngineFloatingPoint {
+public:
+    EngineFloatingPoint() {
+        __asm__ __volatile__("fnstcw %0" : "=m"(usualX87_));
+        __asm__ __volatile__("stmxcsr %0" : "=m"(usualSse_));
+        // x87 control word: masks in bits 0-5 (denormal, underflow and
+        // inexact stay masked: 110010b), precision 11b and rounding 11b in
+        // bits 8-11. MXCSR: the same masks in bits 7-12, rounding in 13-14.
+        x87_ = static_cast<unsigned short>((usualX87_ & ~0x0F3Fu) | 0x0F32u);
+        sse_ = (usualSse_ & ~0xFFFFu) | 0x32u << 7 | 0x6000u;
+        __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(x87_));
+        __asm__ __volatile__("ldmxcsr %0" : : "m"(sse_));
+    }
+    ~EngineFloatingPoint() {
+        __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(usualX87_));
+        __asm__ __volatile__("ldmxcsr %0" : : "m"(usualSse_));
+    }
+    EngineFloatingPoint(const EngineFloatingPoint&) = delete;
+    EngineFloatingPoint& operator=(const EngineFloatingPoint&) = delete;
+
+    /// True when both units are set as this engine set them (flags aside).
+    bool intact() const {
+        unsigned short x87;
+        unsigned int sse;
+        __asm__ __volatile__("fnstcw %0" : "=m"(x87));
+        __asm__ __volatile__("stmxcsr %0" : "=m"(sse));
+        return x87 == x87_ && (sse & ~0x3Fu) == (sse_ & ~0x3Fu);
+    }
+
+private:
+    unsigned short usualX87_, x87_;
+    unsigned int usualSse_, sse_;
+};
+
 class ZoomFadeTest : public PluginTest {
 protected:
     std::unique_ptr<TransitionRun> startZoom(int width, int height, const char* zoom1 = nullptr,
@@ -140,6 +178,53 @@ TEST_F(ZoomFadeTest, ExtremeZoomsFollowTheArithmetic) {
             expectedRegion(a, b, stepsAt(zoom1, zoom2, phase), phase, 0, 0, 15, 11, expected);
             EXPECT_EQ(renderFrame(*run, phase, first, second), expected)
                 << zoom1 << "/" << zoom2 << " phase " << phase;
+        }
+    }
+}
+
+TEST_F(ZoomFadeTest, LongRowsFollowTheDoubleArithmeticAtEveryPhase) {
+    // Coordinates carried through hundreds of additions, from steps that
+    // are rarely exact: arithmetic of a wider precision than double (the
+    // x87 unit's 64-bit mantissa) rounds them otherwise and lands on other
+    // pixels somewhere here.
+    const int w = 640, h = 40;
+    const Picture a = randomPicture(w, h, 7, true), b = randomPicture(w, h, 8, true);
+    HostImage first(a), second(b);
+    for (const auto& [zoom1, zoom2] :
+         {std::pair<int, int>{100, 200}, {0, 50}, {0, 250}, {33, 133}, {150, 333}, {7, 1001}}) {
+        auto run = startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
+        for (int phase = 0; phase <= 255; phase += 3) {
+            Picture expected(w, h);
+            expectedRegion(a, b, stepsAt(zoom1, zoom2, phase), phase, 0, 0, w, h, expected);
+            ASSERT_EQ(renderFrame(*run, phase, first, second), expected)
+                << zoom1 << "/" << zoom2 << " phase " << phase;
+        }
+    }
+}
+
+TEST_F(ZoomFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
+    // Zoom 0 divides by zero (an infinite step) and multiplies that step by
+    // 0; other zooms give steps that round. Under the engine's settings the
+    // frames are those of the usual ones, and every call leaves the
+    // engine's settings as they were.
+    const int w = 640, h = 24;
+    const Picture a = randomPicture(w, h, 9, true), b = randomPicture(w, h, 10, true);
+    HostImage first(a), second(b);
+    const int phases[] = {0, 6, 77, 200, 254, 255};
+    for (const auto& [zoom1, zoom2] :
+         {std::pair<const char*, const char*>{"0", "250"}, {"100", "200"}, {"33", "133"}}) {
+        std::vector<Picture> usual;
+        auto run = startZoom(w, h, zoom1, zoom2);
+        for (int phase : phases)
+            usual.push_back(renderFrame(*run, phase, first, second));
+
+        EngineFloatingPoint engine;
+        auto engineRun = startZoom(w, h, zoom1, zoom2);
+        EXPECT_TRUE(engine.intact());
+        for (size_t k = 0; k < usual.size(); ++k) {
+            EXPECT_EQ(renderFrame(*engineRun, phases[k], first, second), usual[k])
+                << zoom1 << "/" << zoom2 << " phase " << phases[k];
+            EXPECT_TRUE(engine.intact()) << "phase " << phases[k];
         }
     }
 }

@@ -172,6 +172,37 @@ TEST(PngCodec, WrittenFilesReadBackThroughLibpng) {
     EXPECT_TRUE(encodePng(Picture()).empty());
 }
 
+TEST(PngCodec, LargeImageDataIsSplitIntoChunks) {
+    // 400 x 400 pixels of noise: 400 rows of 1 + 1600 bytes that deflate
+    // cannot shrink, so more than 2.4 chunks of 256 KiB.
+    Picture picture(400, 400);
+    uint32_t state = 1;
+    for (uint32_t& pixel : picture.pixels)
+        pixel = state = state * 1664525u + 1013904223u;
+    const std::vector<uint8_t> bytes = encodePng(picture);
+    std::vector<uint32_t> dataChunks;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t length = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+                                bytes[at + 2] << 8 | bytes[at + 3];
+        if (std::string(bytes.begin() + at + 4, bytes.begin() + at + 8) == "IDAT")
+            dataChunks.push_back(length);
+        at += 12 + length;
+    }
+    ASSERT_EQ(dataChunks.size(), 3u);
+    EXPECT_EQ(dataChunks[0], 262144u);
+    EXPECT_EQ(dataChunks[1], 262144u);
+    EXPECT_GT(dataChunks[2], 400u * 1601u - 2 * 262144u);
+    const std::string path = ::testing::TempDir() + "png_codec_split.png";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    Picture back;
+    std::string error;
+    ASSERT_TRUE(readPng(path, back, error)) << error;
+    EXPECT_TRUE(back == picture);
+    EXPECT_TRUE(decoded(bytes) == picture);
+}
+
 TEST(PngCodec, DamagedFilesAreRefused) {
     PngFile good{2, 2, 8, 2, 0, {}, std::vector<uint8_t>(2 * 7, 0)};
     const std::vector<uint8_t> bytes = good.bytes();

@@ -60,6 +60,14 @@ void TVP_STDCALL throwUnbound(const char* signature) {
     throw UnboundFunctionError(signature ? signature : "");
 }
 
+/// An engine function as the directory hands it out. The function is first
+/// converted to the type the plug-in calls it through, so that a signature
+/// or calling convention (__stdcall on 32-bit x86) that differs fails to
+/// compile.
+template <typename Function> void* entry(Function function) {
+    return reinterpret_cast<void*>(function);
+}
+
 } // namespace
 
 int liveVariantCount() {
@@ -67,14 +75,18 @@ int liveVariantCount() {
 }
 
 FunctionDirectory::FunctionDirectory() {
-    functions_[tvp_signature::addProvider] = reinterpret_cast<void*>(&addProvider);
-    functions_[tvp_signature::removeProvider] = reinterpret_cast<void*>(&removeProvider);
-    functions_[tvp_signature::variantConstruct] = reinterpret_cast<void*>(&variantConstruct);
-    functions_[tvp_signature::variantDestruct] = reinterpret_cast<void*>(&variantDestruct);
-    functions_[tvp_signature::variantType] = reinterpret_cast<void*>(&variantType);
-    functions_[tvp_signature::variantToInteger] = reinterpret_cast<void*>(&variantToInteger);
-    functions_[tvp_signature::variantToInt] = reinterpret_cast<void*>(&variantToInt);
-    functions_[tvp_signature::throwUnbound] = reinterpret_cast<void*>(&throwUnbound);
+    functions_[tvp_signature::addProvider] = entry<tvp_function::AddProvider>(&addProvider);
+    functions_[tvp_signature::removeProvider] =
+        entry<tvp_function::RemoveProvider>(&removeProvider);
+    functions_[tvp_signature::variantConstruct] =
+        entry<tvp_function::VariantConstruct>(&variantConstruct);
+    functions_[tvp_signature::variantDestruct] =
+        entry<tvp_function::VariantDestruct>(&variantDestruct);
+    functions_[tvp_signature::variantType] = entry<tvp_function::VariantType>(&variantType);
+    functions_[tvp_signature::variantToInteger] =
+        entry<tvp_function::VariantToInteger>(&variantToInteger);
+    functions_[tvp_signature::variantToInt] = entry<tvp_function::VariantToInt>(&variantToInt);
+    functions_[tvp_signature::throwUnbound] = entry<tvp_function::ThrowUnbound>(&throwUnbound);
 }
 
 void FunctionDirectory::remove(const std::string& signature) {

@@ -82,7 +82,13 @@ bool readPng(const std::string& path, Picture& picture, std::string& error) {
 }
 
 bool writePng(const std::string& path, const Picture& picture, std::string& error) {
-    const std::vector<uint8_t> bytes = encodePng(picture);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = encodePng(picture);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
     if (bytes.empty()) {
         error = "no picture to write";
         return false;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint32_t kLargestSide = 32768;
+/// The most bytes of image data the encoder puts in one IDAT chunk.
+constexpr size_t kLargestDataChunk = size_t{1} << 18;
 
 uint32_t bigEndian32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -310,6 +312,52 @@ bool expand(const Header& header, const Palette& palette, std::vector<uint8_t>& 
     return true;
 }
 
+/// Compresses bytes given piece by piece into one zlib stream.
+class Deflater {
+public:
+    Deflater() {
+        std::memset(&stream_, 0, sizeof stream_);
+        ok_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK;
+    }
+    ~Deflater() {
+        if (ok_)
+            deflateEnd(&stream_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    /// Compresses `size` more bytes (at most 4 GiB - 1) onto `out`.
+    bool add(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+        stream_.next_in = const_cast<Bytef*>(data);
+        stream_.avail_in = static_cast<uInt>(size);
+        return ok_ && run(Z_NO_FLUSH, out) && stream_.avail_in == 0;
+    }
+    /// Ends the stream onto `out`.
+    bool finish(std::vector<uint8_t>& out) {
+        stream_.next_in = nullptr;
+        stream_.avail_in = 0;
+        return ok_ && run(Z_FINISH, out);
+    }
+
+private:
+    bool run(int flush, std::vector<uint8_t>& out) {
+        uint8_t buffer[16384];
+        int result;
+        do {
+            stream_.next_out = buffer;
+            stream_.avail_out = sizeof buffer;
+            result = deflate(&stream_, flush);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream_.avail_out));
+        } while (stream_.avail_out == 0);
+        return flush != Z_FINISH || result == Z_STREAM_END;
+    }
+
+    z_stream stream_;
+    bool ok_ = false;
+};
+
 } // namespace
 
 bool decodePng(const uint8_t* data, size_t size, Picture& picture, std::string& error) {
@@ -402,12 +450,14 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
         height > static_cast<int>(kLargestSide) ||
         picture.pixels.size() != static_cast<size_t>(width) * height)
         return {};
-    // Each row: filter byte 0 (none), then red, green, blue, alpha per pixel.
-    const size_t rowBytes = 1 + 4 * static_cast<size_t>(width);
-    std::vector<uint8_t> raw(rowBytes * height);
+    // Compressed row by row: zlib counts its input in 32-bit units (on
+    // Windows) and a picture's rows can pass 4 GiB. Each row is filter byte
+    // 0 (none), then red, green, blue, alpha per pixel.
+    Deflater deflater;
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> row(1 + 4 * static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        uint8_t* out = raw.data() + y * rowBytes;
-        *out++ = 0;
+        uint8_t* out = row.data() + 1;
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = picture.at(x, y);
             *out++ = static_cast<uint8_t>(pixel >> 16);
@@ -415,13 +465,11 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
             *out++ = static_cast<uint8_t>(pixel);
             *out++ = static_cast<uint8_t>(pixel >> 24);
         }
+        if (!deflater.add(row.data(), row.size(), packed))
+            return {};
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (!deflater.finish(packed))
         return {};
-    packed.resize(packedSize);
 
     std::vector<uint8_t> png(kSignature, kSignature + sizeof kSignature);
     auto chunk = [&png](const char* type, const uint8_t* body, size_t length) {
@@ -438,7 +486,10 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
     // not interlaced.
     header.insert(header.end(), {8, 6, 0, 0, 0});
     chunk("IHDR", header.data(), header.size());
-    chunk("IDAT", packed.data(), packed.size());
+    // The compressed rows in IDAT chunks of at most kLargestDataChunk bytes
+    // (a chunk holds less than 2 GiB).
+    for (size_t at = 0; at < packed.size(); at += kLargestDataChunk)
+        chunk("IDAT", packed.data() + at, std::min(kLargestDataChunk, packed.size() - at));
     chunk("IEND", nullptr, 0);
     return png;
 }

@@ -19,8 +19,10 @@ namespace tavrelle_host {
 /// with a reason for anything else, a damaged file included.
 bool decodePng(const uint8_t* data, size_t size, Picture& picture, std::string& error);
 
-/// Encodes `picture` as an 8-bit RGBA PNG, not interlaced; empty when the
-/// picture has no pixels or is larger than 32768 pixels a side.
+/// Encodes `picture` as an 8-bit RGBA PNG, not interlaced, its image data in
+/// IDAT chunks of at most 256 KiB; empty when the picture has no pixels or
+/// is larger than 32768 pixels a side. Throws std::bad_alloc when memory
+/// runs out.
 std::vector<uint8_t> encodePng(const Picture& picture);
 
 } // namespace tavrelle_host
