@@ -1,5 +1,6 @@
 #include "anim_preview.h"
 
+#include "../render/page_font.h"
 #include "../render/renderer.h"
 #include "../render/sprite_drawer.h"
 #include "../render/texture_table.h"
@@ -84,9 +85,9 @@ void drawLayoutPicture(Renderer& renderer, const AnimProject& project, const Can
     const CellGrid grid{l.originX,  l.originY,  l.cellWidth,   l.cellHeight,
                         l.hSpacing, l.vSpacing, l.cellsPerRow, l.rowCount};
     drawCellGridLines(renderer, grid, view, colour);
-    // The page font: "宋体", 16 pixels high, in the renderer's first slot.
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(16);
+    // The page font: "宋体", 16 pixels high and 8 wide, in the renderer's
+    // first slot.
+    const QFont font = pageFont(QStringLiteral("宋体"), 16, 8);
     if (renderer.pageFonts[0] != font)
         renderer.pageFonts[0] = font;
     drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);

@@ -41,10 +41,6 @@ int32_t& AnimProject::value(AnimLayoutValue which) {
     }
 }
 
-int32_t AnimProject::layoutValue(AnimLayoutValue which) const {
-    return const_cast<AnimProject*>(this)->value(which);
-}
-
 void AnimProject::setLayoutValue(AnimLayoutValue which, int32_t newValue) {
     value(which) = newValue;
     if (!currentSegment) {

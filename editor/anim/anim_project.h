@@ -58,7 +58,6 @@ public:
     /// Stores one layout value; the grid matches when a segment is chosen
     /// and this value equals the segment's (the other seven are not compared).
     void setLayoutValue(AnimLayoutValue which, int32_t value);
-    int32_t layoutValue(AnimLayoutValue which) const;
 
     /// Creates or regrids the segment `label` with the layout values. False,
     /// and nothing changes, for a label the engine cannot jump to or a grid

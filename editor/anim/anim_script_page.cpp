@@ -38,15 +38,18 @@ int32_t readBox(const QLineEdit* box) {
 } // namespace
 
 int32_t AnimScriptPage::SegmentFrames::frameCount() const {
+    const AnimSegment* segment = project_.currentSegment;
     return segment ? segment->frameCount() : 0;
 }
 
 int32_t AnimScriptPage::SegmentFrames::setAtOrBefore(int32_t p) const {
+    const AnimSegment* segment = project_.currentSegment;
     int32_t slot = -1;
     return segment && segment->keyframeInEffect(p, &slot) ? slot : -1;
 }
 
 int32_t AnimScriptPage::SegmentFrames::nextSetAfter(int32_t p) const {
+    const AnimSegment* segment = project_.currentSegment;
     return segment ? segment->nextKeyframe(p) : 0;
 }
 
@@ -89,7 +92,6 @@ AnimScriptPage::AnimScriptPage(QWidget* parent) : EditorPage(130, parent) {
 }
 
 AnimScriptPage::~AnimScriptPage() {
-    frames_.segment = nullptr;
     project_.clearSegments();
 }
 
@@ -164,7 +166,6 @@ void AnimScriptPage::loadImage(const QString& path) {
     box(kDestX)->setEnabled(project_.hasCellImage);
     box(kDestY)->setEnabled(project_.hasCellImage);
 
-    frames_.segment = nullptr;
     project_.clearSegments();
     clearTimeline();
     resetView();
@@ -210,9 +211,8 @@ void AnimScriptPage::onDeleteSegment() {
     if (!item || !item->isSelected())
         return;
     project_.deleteSegment(item->text().toStdU16String());
+    project_.currentSegment = nullptr; // whichever segment was deleted
     clearTimeline();
-    frames_.segment = nullptr;
-    project_.currentSegment = nullptr;
     refillSegmentList();
 }
 
@@ -237,7 +237,6 @@ void AnimScriptPage::onChooseSegment() {
     refillCellBox(0);
     showCellInBox(project_.selectedCell);
 
-    frames_.segment = segment;
     setTimeline(&frames_, -1);
     const int32_t values[] = {segment->originX,     segment->originY,  segment->cellWidth,
                               segment->cellHeight,  segment->hSpacing, segment->vSpacing,

@@ -49,13 +49,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// The chosen segment's frames as the timeline slider shows them.
+    /// The chosen segment's frames as the timeline slider shows them. It
+    /// asks the project for the chosen segment each time, so that a deleted
+    /// segment or a cleared table is never reached through it.
     class SegmentFrames : public FrameList {
     public:
-        const AnimSegment* segment = nullptr;
+        explicit SegmentFrames(const AnimProject& project) : project_(project) {}
         int32_t frameCount() const override;
         int32_t setAtOrBefore(int32_t p) const override;
         int32_t nextSetAfter(int32_t p) const override;
+
+    private:
+        const AnimProject& project_;
     };
 
     void onLoad();
@@ -91,7 +96,7 @@ private:
     QComboBox* cellBox() const;
 
     AnimProject project_;
-    SegmentFrames frames_;
+    SegmentFrames frames_{project_};
     int64_t cellBoxCells_ = 0; ///< cells of the grid box 1054 was filled for, 0 to 2^31
     int64_t cellBoxStart_ = 0; ///< the cell of entry 1
     bool refillingList_ = false;

@@ -227,6 +227,48 @@ TEST_F(AnimScriptPageSession, KeyframesOfCellsBeyondTheCellBox) {
         EXPECT_EQ(frame().pixel(5, 5), kStageGrey);
 }
 
+TEST_F(AnimScriptPageSession, CellBoxAtTheEndsOfTheIntRange) {
+    // 65536 x 65536 cells: more than a keyframe's cell can name.
+    SegmentTable table;
+    quorvale::putSegment(table, u"edge", AnimGrid{0, 0, 1, 1, 0, 0, 65536, 65536});
+    AnimSegment& edge = *table.find(u"edge");
+    edge.setFrameCount(3, false);
+    edge.setKeyframe(0, INT32_MAX, 0, 0);
+    edge.setKeyframe(1, INT32_MIN, 0, 0);
+    edge.setKeyframe(2, -1, 0, 0);
+    ASSERT_TRUE(saveProjectFile(file("sheet.kasd"), table));
+    load(makeSheet("sheet.png"));
+    chooseSegment(QStringLiteral("edge"));
+    chooseMode(1);
+
+    moveSlider(0); // the last cell a keyframe can hold: the window ends there
+    EXPECT_EQ(page_->project().selectedCell, INT32_MAX);
+    EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("2147483647"));
+    QStringList entries = cellEntries();
+    ASSERT_EQ(entries.size(), AnimScriptPage::kCellBoxCells + 1);
+    EXPECT_EQ(entries[1], QStringLiteral("2147473648"));
+    // Choosing the window's first cell centres the window on it.
+    chooseCell(1);
+    EXPECT_EQ(page_->project().selectedCell, 2147473648);
+    EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("2147473648"));
+    EXPECT_EQ(cellEntries()[1], QStringLiteral("2147468648"));
+    click(1057);
+    EXPECT_EQ(page_->project().segments.find(u"edge")->keyframeAt(0)->cell, 2147473648);
+
+    moveSlider(1); // no entry for a negative cell other than -1
+    EXPECT_EQ(page_->project().selectedCell, INT32_MIN);
+    EXPECT_EQ(combo(1054)->currentIndex(), -1);
+    moveSlider(2);
+    EXPECT_EQ(page_->project().selectedCell, -1);
+    EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("-1"));
+    for (int mode : {1, 2})
+        for (int position : {0, 1, 2}) {
+            chooseMode(mode);
+            moveSlider(position);
+            frame(); // nothing of a cell off the sheet, and no overflow
+        }
+}
+
 /// A stage with a gradient and a cell sheet with numbered cells, to look at.
 void makeScreenshotImages(const std::string& stage, const std::string& cells) {
     QImage image(320, 240, QImage::Format_RGB32);

@@ -10,11 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 namespace quorvale {
 namespace {
@@ -152,6 +155,39 @@ TEST_F(AnimScriptPageTest, LoadWithCellImage) {
     EXPECT_FALSE(edit(1055)->isEnabled());
 }
 
+TEST_F(AnimScriptPageTest, CellImageIsTheFirstOfPngBmpJpg) {
+    // Each candidate a plain colour; the coordinate mode shows the one taken.
+    struct Case {
+        const char* stem;
+        std::vector<const char*> present;
+        QRgb shown;
+    };
+    const Case cases[] = {
+        {"all", {"png", "bmp", "jpg"}, 0xFFFF0000u},
+        {"no_png", {"bmp", "jpg"}, 0xFF00FF00u},
+        {"jpg_only", {"jpg"}, 0xFF0000FFu},
+        {"none", {}, kStageGrey},
+    };
+    const std::map<std::string, QRgb> colours = {
+        {"png", 0xFFFF0000u}, {"bmp", 0xFF00FF00u}, {"jpg", 0xFF0000FFu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        for (const char* extension : c.present) {
+            QImage cells(20, 20, QImage::Format_RGB32);
+            cells.fill(colours.at(extension));
+            ASSERT_TRUE(cells.save(path(std::string(c.stem) + "_a." + extension)));
+        }
+        load(makeStage(std::string(c.stem) + ".png"));
+        EXPECT_EQ(page_->project().hasCellImage, !c.present.empty());
+        const QColor shown = QColor::fromRgb(frame().pixel(5, 5));
+        const QColor expected = QColor::fromRgb(c.shown);
+        // JPEG may be a step or two off.
+        EXPECT_NEAR(shown.red(), expected.red(), 4);
+        EXPECT_NEAR(shown.green(), expected.green(), 4);
+        EXPECT_NEAR(shown.blue(), expected.blue(), 4);
+    }
+}
+
 TEST_F(AnimScriptPageTest, UnreadableBaseImageIsReported) {
     MessageRecorder messages;
     fs::copy_file(kData + "walk.kasd", file("bad.kasd"));
@@ -264,6 +300,18 @@ TEST_F(AnimScriptPageTest, GridColourFollowsTheLastBoxChanged) {
     EXPECT_EQ(frame().pixel(2, 20), 0xFF00FF00u) << "back to the segment's X, though Y differs";
 }
 
+TEST_F(AnimScriptPageTest, CellNumbersInThePageFont) {
+    load(makeSheet("sheet.png"));
+    typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
+    frame();
+    // "宋体" 16 pixels high and 8 wide, in the renderer's first page font.
+    ASSERT_TRUE(renderer_.pageFonts[0].has_value());
+    const QFont& font = *renderer_.pageFonts[0];
+    EXPECT_EQ(font.family(), QStringLiteral("宋体"));
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 16);
+    EXPECT_EQ(QFontMetrics(font).horizontalAdvance(QStringLiteral("10")), 16);
+}
+
 TEST_F(AnimScriptPageTest, KeyframesAtSliderPositions) {
     load(makeSheet("sheet.png"));
     typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
@@ -316,6 +364,9 @@ TEST_F(AnimScriptPageTest, KeyframesAtSliderPositions) {
         }
         EXPECT_EQ(combo(1054)->currentText(), s.cellShown);
         EXPECT_EQ(page_->project().selectedCell, s.cellShown.toInt());
+        // Without a cell image the keyframes' destinations stay out of the boxes.
+        EXPECT_TRUE(edit(1055)->text().isEmpty());
+        EXPECT_TRUE(edit(1056)->text().isEmpty());
     }
     EXPECT_TRUE(k.keyframes().empty());
 
