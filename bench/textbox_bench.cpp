@@ -126,7 +126,7 @@ void BM_TextBoxTick(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadTextset)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTextset)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteTextset)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include "textbox/textset_reader.h"
 #include "textbox/textset_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.start(canvas.width, canvas.height);
         check(readTextset(written.data(), written.size(), "again", again));
         check(names(again) == names(document));
-        check(again.resolutionEntry == document.resolutionEntry);
+        // The header names the resolution read; a frame name can name a
+        // larger one that the file held only with quotes inside it
+        // (1024x"768 reads as 1024x768), and the written file then holds it.
+        int32_t named = document.resolutionEntry;
+        document.styles.forEach([&](const std::u16string&, const TextBoxStyle& style) {
+            if (style.writesFrame())
+                named = std::max(named, textsetResolutionEntry(style.frame));
+        });
+        check(again.resolutionEntry == named);
         check(again.tailText == document.tailText);
     }
     return 0;

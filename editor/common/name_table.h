@@ -7,12 +7,26 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 
 namespace quorvale {
 
 template <typename T> class NameTable {
 public:
     static constexpr uint32_t kBuckets = 17;
+
+    NameTable() = default;
+    NameTable(const NameTable& other) : buckets_(other.buckets_) { reindex(); }
+    NameTable& operator=(const NameTable& other) {
+        if (this != &other) {
+            buckets_ = other.buckets_;
+            reindex();
+        }
+        return *this;
+    }
+    // Moving a list keeps its elements, so the index stays valid.
+    NameTable(NameTable&&) = default;
+    NameTable& operator=(NameTable&&) = default;
 
     /// h = h * 33 + u over the code units, unsigned 32-bit; bucket h mod 17.
     static uint32_t bucketOf(const std::u16string& name) {
@@ -23,10 +37,8 @@ public:
     }
 
     T* find(const std::u16string& name) {
-        for (Entry& entry : buckets_[bucketOf(name)])
-            if (entry.name == name)
-                return &entry.record;
-        return nullptr;
+        const auto found = index_.find(name);
+        return found == index_.end() ? nullptr : &found->second->record;
     }
     const T* find(const std::u16string& name) const {
         return const_cast<NameTable*>(this)->find(name);
@@ -44,27 +56,22 @@ public:
 
     /// Unlinks `name`; false when it is not there.
     bool remove(const std::u16string& name) {
-        auto& bucket = buckets_[bucketOf(name)];
-        for (auto it = bucket.begin(); it != bucket.end(); ++it)
-            if (it->name == name) {
-                bucket.erase(it);
-                return true;
-            }
-        return false;
+        const auto found = index_.find(name);
+        if (found == index_.end())
+            return false;
+        buckets_[bucketOf(name)].erase(found->second);
+        index_.erase(found);
+        return true;
     }
 
     void clear() {
         for (auto& bucket : buckets_)
             bucket.clear();
+        index_.clear();
     }
 
-    size_t size() const {
-        size_t count = 0;
-        for (const auto& bucket : buckets_)
-            count += bucket.size();
-        return count;
-    }
-    bool empty() const { return size() == 0; }
+    size_t size() const { return index_.size(); }
+    bool empty() const { return index_.empty(); }
 
     /// Calls f(name, record) in table order: buckets 0 to 16, front to back.
     template <typename F> void forEach(F&& f) const {
@@ -75,7 +82,7 @@ public:
     template <typename F> void forEach(F&& f) {
         for (auto& bucket : buckets_)
             for (Entry& entry : bucket)
-                f(entry.name, entry.record);
+                f(static_cast<const std::u16string&>(entry.name), entry.record);
     }
 
 private:
@@ -84,19 +91,32 @@ private:
         T record;
     };
 
+    using Iterator = typename std::list<Entry>::iterator;
+
     T& insert(const std::u16string& name, T record, bool front) {
+        const auto found = index_.find(name);
+        if (found != index_.end()) {
+            found->second->record = std::move(record);
+            return found->second->record;
+        }
         auto& bucket = buckets_[bucketOf(name)];
-        for (Entry& entry : bucket)
-            if (entry.name == name) {
-                entry.record = std::move(record);
-                return entry.record;
-            }
-        auto it =
+        const Iterator it =
             bucket.insert(front ? bucket.begin() : bucket.end(), Entry{name, std::move(record)});
+        index_.emplace(name, it);
         return it->record;
     }
 
+    void reindex() {
+        index_.clear();
+        for (auto& bucket : buckets_)
+            for (auto it = bucket.begin(); it != bucket.end(); ++it)
+                index_.emplace(it->name, it);
+    }
+
     std::array<std::list<Entry>, kBuckets> buckets_;
+    /// Every entry by name, so that finding a name does not walk its bucket:
+    /// reading n names costs n look-ups, not n^2 / 34 comparisons.
+    std::unordered_map<std::u16string, Iterator> index_;
 };
 
 } // namespace quorvale

@@ -14,22 +14,42 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QValidator>
 
 namespace quorvale {
 namespace {
 
-/// Takes typed text only while it fits the box's width: the box does not
-/// scroll its text sideways. Text set by the program is not checked, and an
-/// edit that leaves the text no wider is always taken, so a longer text read
-/// from a file can still be shortened.
-class FitsWidthValidator : public QValidator {
+/// What a box without sideways scrolling takes from the author: typed text
+/// only while it fits the box's width, and in a digits-only box only digits.
+/// An edit that leaves the text no wider is always taken, so that a longer
+/// text read from a file can still be shortened. Text set by the program is
+/// not checked; QLineEdit checks an edit only when the text before it was
+/// taken, so a refused program text would let every later edit through.
+class BoxTextValidator : public QValidator {
 public:
-    explicit FitsWidthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {
+    BoxTextValidator(QLineEdit* edit, bool digitsOnly)
+        : QValidator(edit), edit_(edit), digitsOnly_(digitsOnly) {
         connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
     }
     State validate(QString& input, int&) const override {
+        // Setting the text clears the undo history; an edit adds to it.
+        if (!edit_->isUndoAvailable())
+            return Acceptable;
+        if (digitsOnly_) {
+            // The characters the edit put in: what lies between the parts
+            // the text shares with the text before it at either end.
+            qsizetype start = 0;
+            while (start < input.size() && start < last_.size() && input[start] == last_[start])
+                ++start;
+            qsizetype end = input.size();
+            while (end > start && end - start > input.size() - last_.size() &&
+                   input[end - 1] == last_[last_.size() - (input.size() - end) - 1])
+                --end;
+            for (qsizetype i = start; i < end; ++i)
+                if (input[i] < QLatin1Char('0') || input[i] > QLatin1Char('9'))
+                    return Invalid;
+        }
         const QFontMetrics metrics = edit_->fontMetrics();
         const int width = metrics.horizontalAdvance(input);
         // The frame and the inner margins take 8 pixels of the box.
@@ -39,6 +59,7 @@ public:
 
 private:
     QLineEdit* edit_;
+    bool digitsOnly_;
     QString last_; ///< the box's text before the edit being checked
 };
 
@@ -102,17 +123,9 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
             } else {
                 auto* edit = new QLineEdit(text, host);
                 edit->setReadOnly(c.style & kReadOnly);
-                if (c.style & kNumber) {
-                    // Digits only, and no more than the box shows: it does
-                    // not scroll its text sideways.
-                    const int digitWidth =
-                        std::max(1, QFontMetrics(dialogFont()).horizontalAdvance(QLatin1Char('0')));
-                    const int digits = std::max(1, (toPixels(c.width) - 8) / digitWidth);
-                    edit->setValidator(new QRegularExpressionValidator(
-                        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
-                } else if (c.style & kFitsWidth) {
-                    edit->setValidator(new FitsWidthValidator(edit));
-                }
+                // Digits-only boxes do not scroll their text sideways either.
+                if (c.style & (kNumber | kFitsWidth))
+                    edit->setValidator(new BoxTextValidator(edit, c.style & kNumber));
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, id] { dispatch(id, ControlEvent::Changed); });
                 widget = edit;

@@ -71,7 +71,9 @@ bool clipFarLine(QPointF& from, QPointF& to, QSize canvas) {
 }
 
 /// One channel of `colour` at alpha `a` (0 to 1) over the canvas byte `d`,
-/// rounded to a byte: the blend of fillRect's per-pixel loop.
+/// rounded to a byte: source alpha over the canvas, for every fill. For a
+/// whole-number colour byte this is (colour A + d (255 - A)) / 255 rounded
+/// exactly (checked for all alphas A, colours and canvas bytes).
 uint32_t blendChannel(float colour, float a, uint32_t d) {
     const float blended = colour * a + static_cast<float>(d) * (1.0f - a);
     return static_cast<uint32_t>(std::lround(std::clamp(blended, 0.0f, 255.0f)));
@@ -308,29 +310,20 @@ void Renderer::fillRect(float x, float y, float width, float height, uint32_t to
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(j));
         const float v = (j - y) / height;
         for (int i = x0; i < x1; ++i) {
+            // Two triangles of the fan: top-left, top-right, bottom-right
+            // above the diagonal; top-left, bottom-right, bottom-left below.
             float colour[4];
-            if (uniform) {
-                for (int ch = 0; ch < 4; ++ch)
-                    colour[ch] = c[0][ch];
-            } else {
-                // Two triangles of the fan: top-left, top-right, bottom-right
-                // above the diagonal; top-left, bottom-right, bottom-left below.
-                const float u = (i - x) / width;
-                for (int ch = 0; ch < 4; ++ch)
-                    colour[ch] =
-                        u >= v ? c[0][ch] + u * (c[1][ch] - c[0][ch]) + v * (c[2][ch] - c[1][ch])
-                               : c[0][ch] + v * (c[3][ch] - c[0][ch]) + u * (c[2][ch] - c[3][ch]);
-            }
+            const float u = (i - x) / width;
+            for (int ch = 0; ch < 4; ++ch)
+                colour[ch] = u >= v
+                                 ? c[0][ch] + u * (c[1][ch] - c[0][ch]) + v * (c[2][ch] - c[1][ch])
+                                 : c[0][ch] + v * (c[3][ch] - c[0][ch]) + u * (c[2][ch] - c[3][ch]);
             // Source alpha over the canvas.
             const float a = colour[0] / 255.0f;
             const uint32_t old = row[i];
             uint32_t out = 0xFF000000u;
-            for (int ch = 1; ch < 4; ++ch) {
-                const float d = static_cast<float>((old >> (24 - 8 * ch)) & 0xFF);
-                const float blended = colour[ch] * a + d * (1.0f - a);
-                out |= static_cast<uint32_t>(std::lround(std::clamp(blended, 0.0f, 255.0f)))
-                       << (24 - 8 * ch);
-            }
+            for (int ch = 1; ch < 4; ++ch)
+                out |= blendChannel(colour[ch], a, (old >> (24 - 8 * ch)) & 0xFF) << (24 - 8 * ch);
             row[i] = out;
         }
     }

@@ -3,7 +3,7 @@
 #include "../common/safe_write.h"
 #include "hex_text.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace quorvale {
 namespace {
@@ -24,7 +24,7 @@ int32_t decimalValue(std::u16string_view value) {
     bool negative = false;
     if (i < value.size() && (value[i] == u'+' || value[i] == u'-'))
         negative = value[i++] == u'-';
-    // Below 2^32 + 10 while accumulating: the magnitude is capped at 2^31.
+    // The magnitude is capped at 2^31, so each step stays below 10 * 2^31 + 10.
     constexpr int64_t kCap = int64_t{1} << 31;
     int64_t magnitude = 0;
     for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)

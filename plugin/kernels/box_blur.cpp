@@ -2,6 +2,8 @@
 
 #include "box_blur_paths.h"
 
+#include "../float_precision.h"
+
 #if TAVRELLE_X86
 #include <emmintrin.h>
 #endif
@@ -195,12 +197,15 @@ void referenceCore(RowSource& source, int width, int height, int rx, int ry, uin
 }
 
 /// What every version shares: nothing to do for an empty image, radii
-/// clamped to the image, and a plain copy for radius 0.
+/// clamped to the image, a plain copy for radius 0, and floating point in
+/// double precision rounded to nearest, whatever the host set (the vector
+/// versions' exactness bounds assume it).
 template <BlurCore Core>
 void blurWith(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
               uint32_t* scratch) {
     if (width <= 0 || height <= 0)
         return;
+    const DoublePrecisionScope precision;
     rx = clampRadius(rx, width);
     ry = clampRadius(ry, height);
     if (rx == 0 && ry == 0) {

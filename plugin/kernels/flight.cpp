@@ -2,6 +2,8 @@
 
 #include "flight_paths.h"
 
+#include "../float_precision.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,8 @@
 namespace tavrelle {
 
 void fillFlightTables(FlightTables& tables) {
+    // In single precision, cos(angle) * 1024 of direction 255 rounds up to 1024.
+    const DoublePrecisionScope precision;
     for (int i = 0; i < 256; ++i) {
         // 6.28318, not 2 pi: direction 255 lies just short of a full turn.
         const double angle = (i * 6.28318) / 255;

@@ -63,14 +63,11 @@ tjs_error tTVP3duniversalTransHandler::readRule(iTVPScanLineProvider* rule, bool
 }
 
 bool tTVP3duniversalTransHandler::indexable(tjs_int width, tjs_int height) {
-    // The rebuild forms every target, up to kLargestFlight pixels past each
-    // edge, as row * width + column in int before it tests whether the
-    // target is inside. The largest is (height - 1 + 127) * width + (width -
-    // 1 + 127) = (height + 127) * width + 126; the smallest, -127 * width -
-    // 127, is no larger in magnitude.
-    constexpr int64_t kLargestFlight = 127;
-    return width >= 0 && height >= 0 &&
-           (height + kLargestFlight) * width + (kLargestFlight - 1) <= INT32_MAX;
+    // rebuildFlight tests every target in 64 bits and keeps those inside as
+    // 32-bit indices or distances: it needs fewer than 2^31 pixels. (The
+    // buffers, below 2^32 bytes each, hold fewer than 2^30; asking here
+    // refuses larger sizes before any rule image is loaded.)
+    return width >= 0 && height >= 0 && static_cast<int64_t>(width) * height <= INT32_MAX;
 }
 
 tjs_error TVP_STDCALL tTVP3duniversalTransHandler::startUpdate(tjs_uint64 tick) {

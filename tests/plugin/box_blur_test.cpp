@@ -2,6 +2,7 @@
 // mean, and against each other bit for bit.
 #include "kernels/box_blur.h"
 
+#include "rows_with_sums.h"
 #include "vector_levels.h"
 #include "vector_rows.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace tavrelle {
@@ -130,11 +132,11 @@ TEST_P(BoxBlur, QuotientsNearTheExactnessLimit) {
 }
 
 TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
-    // Windows of 185 and 186 pixels (the largest whose sums stay below 2^16
-    // and are divided in 16 bits, and the smallest beyond), of 26214 and
-    // 26215 pixels (the largest whose quotients are taken in single
-    // precision, and the smallest beyond), with sums on and just below
-    // multiples of the count.
+    // Windows of 185 and 186 pixels (the largest divided with 16-bit
+    // reciprocals, and the smallest beyond), of 26214 and 26215 pixels (the
+    // largest whose quotients are taken in single precision, and the
+    // smallest beyond), made of rows and columns in several ways, over full
+    // pixels with nearly full and dark ones mixed in.
     struct Case {
         int w, h, ry;
     };
@@ -148,6 +150,52 @@ TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
     }
 }
 
+TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
+    // Windows of n pixels (each a whole row) whose sums are q * n and
+    // q * n + n - 1, both with the mean q: around 185, the largest window
+    // divided with 16-bit reciprocals (186 would give 254 for 253 * 186 +
+    // 185); around 26214, the largest divided in single precision; and
+    // 28994, the smallest window whose single-precision quotient is wrong
+    // (254 * 28994 + 28993 would give 255).
+    struct Case {
+        int n;
+        bool everyQuotient;
+    };
+    const std::vector<int> some = {0, 1, 2, 127, 128, 253, 254, 255};
+    std::vector<int> every(256);
+    for (int q = 0; q < 256; ++q)
+        every[q] = q;
+    for (const Case c :
+         {Case{2, true}, Case{3, true}, Case{184, true}, Case{185, true}, Case{186, true},
+          Case{187, true}, Case{26214, false}, Case{26215, false}, Case{28994, false}}) {
+        const RowsWithSums rows = rowsWithSums(c.n, c.everyQuotient ? every : some);
+        const Blurred out = blurBoth(rows.pixels, c.n, rows.height, c.n, 0);
+        ASSERT_EQ(firstWrongMean(out.plain, rows), "") << "plain, window of " << c.n;
+        ASSERT_EQ(firstWrongMean(out.fast, rows), "") << "window of " << c.n;
+    }
+}
+
+TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
+    // Widths around the vectors' 4, 8 and 16 pixels, radii from 1 to past
+    // the image, and windows of every size class: at most 2 x 47 pixels
+    // (16-bit), 200 rows of them (single precision), and enough rows for
+    // over 26214 pixels (double precision).
+    std::mt19937 random(31);
+    for (const int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47})
+        for (const int rx : std::set<int>{1, 2, 3, w / 2, w - 1, w + 2}) {
+            if (rx < 1)
+                continue;
+            const int columns = std::min(2 * rx + 1, w);
+            for (const int h : {2, 200, 26214 / columns + 1}) {
+                std::vector<uint32_t> in(static_cast<size_t>(w) * h);
+                for (uint32_t& p : in)
+                    p = random();
+                const Blurred out = blurBoth(in, w, h, rx, h);
+                ASSERT_EQ(out.plain, out.fast) << w << "x" << h << " radius " << rx;
+            }
+        }
+}
+
 TEST_P(BoxBlur, ReadsRowsOfAnyLayout) {
     // Padded rows, bottom-up rows (a negative pitch) and rows that start
     // off any vector boundary give the bytes that plain rows give.
@@ -156,16 +204,21 @@ TEST_P(BoxBlur, ReadsRowsOfAnyLayout) {
     std::vector<uint32_t> in(static_cast<size_t>(w) * h);
     for (uint32_t& p : in)
         p = random();
-    const std::vector<uint32_t> expected = blurBoth(in, w, h, 5, 3).plain;
-    for (const RowLayout layout :
-         {RowLayout{3, false, 1}, RowLayout{0, true, 3}, RowLayout{5, true, 2}}) {
-        LaidOutRows rows(in, w, h, layout);
-        std::vector<uint32_t> out(in.size());
-        std::vector<uint32_t> scratch(boxBlurScratchValues(w));
-        boxBlurFor(GetParam())(rows, w, h, 5, 3, out.data(), scratch.data());
-        EXPECT_EQ(out, expected) << "padding " << layout.padding << " bottom-up "
-                                 << layout.bottomUp;
-        EXPECT_TRUE(rows.guardsIntact());
+    // Windows of up to 77 pixels (16-bit quotients) and of 851 (single
+    // precision).
+    for (const int rx : {5, 20}) {
+        const int ry = rx == 5 ? 3 : 11;
+        const std::vector<uint32_t> expected = blurBoth(in, w, h, rx, ry).plain;
+        for (const RowLayout layout :
+             {RowLayout{3, false, 1}, RowLayout{0, true, 3}, RowLayout{5, true, 2}}) {
+            LaidOutRows rows(in, w, h, layout);
+            std::vector<uint32_t> out(in.size());
+            std::vector<uint32_t> scratch(boxBlurScratchValues(w));
+            boxBlurFor(GetParam())(rows, w, h, rx, ry, out.data(), scratch.data());
+            EXPECT_EQ(out, expected) << "radius " << rx << " padding " << layout.padding
+                                     << " bottom-up " << layout.bottomUp;
+            EXPECT_TRUE(rows.guardsIntact());
+        }
     }
 }
 

@@ -130,6 +130,37 @@ TEST_P(CrossFadeSampledTest, MatchesThePlainKernelBitForBit) {
         }
 }
 
+TEST_P(CrossFadeSampledTest, SamplesAtTheReachOfTwoVectorsAndTheRowsEnd) {
+    // Sixteen samples spread evenly over `reach` columns from column
+    // first = width - left: a reach of 31 stays within two vectors of the
+    // row from the first sample, 32 does not; the row ends 16, 17, 31, 32,
+    // 33 or 48 pixels after the first sample. Also with only 13 samples.
+    const CrossFadeSampledFunction kernel = crossFadeSampledFor(GetParam());
+    constexpr int kWidth = 48;
+    std::mt19937 random(19);
+    std::vector<uint32_t> a(kWidth), b(kWidth);
+    for (int i = 0; i < kWidth; ++i) {
+        a[i] = random();
+        b[i] = random();
+    }
+    for (const int left : {16, 17, 31, 32, 33, 48})
+        for (const int reach : {15, 16, 30, 31, 32, 33})
+            for (const int count : {16, 13}) {
+                if (reach >= left)
+                    continue; // the last sample would lie past the row
+                std::vector<int32_t> columns(count);
+                for (int j = 0; j < count; ++j)
+                    columns[j] = kWidth - left + j * reach / 15;
+                std::vector<uint32_t> plain(count + 1, 0xC0FFEEu), fast(count + 1, 0xC0FFEEu);
+                crossFadeSampledReference(a.data(), columns.data(), b.data(), columns.data(),
+                                          kWidth, plain.data(), count, 77);
+                kernel(a.data(), columns.data(), b.data(), columns.data(), kWidth, fast.data(),
+                       count, 77);
+                ASSERT_EQ(plain, fast)
+                    << "left " << left << " reach " << reach << " count " << count;
+            }
+}
+
 TAVRELLE_ALL_VECTOR_LEVELS(CrossFadeSampledTest);
 
 } // namespace

@@ -394,10 +394,11 @@ TEST_F(UniversalTest, AllocationFailureReleasesTheRuleImage) {
 }
 
 TEST_F(UniversalTest, SizesTheFlightCannotIndexAreRefused) {
-    // The rebuild forms every target, up to 127 pixels past each edge, as
-    // row * width + column in int: (height + 127) * width + 126 must stay
-    // within 2147483647. 17100000 x 1: 128 * 17100000 = 2188800000, over;
-    // 16000000 x 1: 128 * 16000000 + 126 = 2048000126, within.
+    // The rebuild keeps targets as 32-bit indices: 17100000 x 126 =
+    // 2154600000 pixels is over 2147483647 and refused, whichever side is
+    // long; 17100000 x 1 is accepted, although its targets 126 rows below
+    // the image would lie past index 2^31 - 1 (the rebuild tests them in 64
+    // bits).
     struct Case {
         tjs_uint width, height;
         bool accepted;
@@ -408,8 +409,8 @@ TEST_F(UniversalTest, SizesTheFlightCannotIndexAreRefused) {
     OptionSet options;
     options.setInteger("time", 255);
     options.setText("rule", "tall");
-    for (const Case& c : {Case{17100000, 1, false}, Case{17100000, 126, false},
-                          Case{126, 17100000, false}, Case{16000000, 1, true}}) {
+    for (const Case& c :
+         {Case{17100000, 126, false}, Case{126, 17100000, false}, Case{17100000, 1, true}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         loader.requests = 0;
         const Creation creation =

@@ -61,5 +61,25 @@ TEST(NameTable, HashesEveryCodeUnitUnsigned) {
     EXPECT_EQ(*table.find(u"走路"), 1);
 }
 
+TEST(NameTable, CopiesAndMovesStandOnTheirOwn) {
+    NameTable<int> original;
+    original.put(u"run", 1);
+    original.put(u"idle", 2);
+    NameTable<int> copy = original;
+    copy.put(u"run", 5);
+    EXPECT_TRUE(copy.remove(u"idle"));
+    EXPECT_EQ(*original.find(u"run"), 1);
+    EXPECT_EQ(*original.find(u"idle"), 2);
+    NameTable<int> moved = std::move(original);
+    original = copy; // NOLINT(bugprone-use-after-move): assigned before use
+    EXPECT_EQ(order(moved), (std::vector<std::u16string>{u"idle", u"run"}));
+    EXPECT_EQ(*moved.find(u"idle"), 2);
+    EXPECT_TRUE(moved.remove(u"run"));
+    EXPECT_EQ(order(original), (std::vector<std::u16string>{u"run"}));
+    EXPECT_EQ(*original.find(u"run"), 5);
+    EXPECT_EQ(original.find(u"idle"), nullptr);
+    EXPECT_EQ(moved.size(), 1u);
+}
+
 } // namespace
 } // namespace quorvale

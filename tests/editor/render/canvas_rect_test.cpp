@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace quorvale {
@@ -79,6 +80,39 @@ TEST_F(CanvasRectDrawTest, TranslucentFillsBlendExactly) {
     // 128.498 and 191.25, rounded to 65, 128 and 191.
     fillCanvasRect(renderer_, {10, 10, 1, 1}, kCanvas, 0x01FFFFFFu);
     EXPECT_EQ(at(10, 10), 0xFF4180BFu);
+}
+
+TEST_F(CanvasRectDrawTest, TranslucentFillsMatchTheExactBlendOnEveryByte) {
+    // Under a 16 x 16 square every channel takes each of its 256 values once:
+    // red k, green 7k + 3 (mod 256), blue 255 - k for the k-th pixel.
+    const auto background = [](int k) {
+        const uint32_t r = static_cast<uint32_t>(k), g = (r * 7 + 3) & 0xFF, b = 255 - r;
+        return 0xFF000000u | r << 16 | g << 8 | b;
+    };
+    // A colour byte c at alpha A over the canvas byte d: (c A + d (255 - A)) / 255
+    // rounded to the nearest integer, in exact integer arithmetic (the
+    // quotient is never a half, as 255 is odd).
+    const auto exact = [](uint32_t c, uint32_t alpha, uint32_t d) {
+        return (2 * (c * alpha + d * (255 - alpha)) + 255) / 510;
+    };
+    std::mt19937 random(12);
+    QImage& canvas = renderer_.backBuffer();
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (int draw = 0; draw < 8; ++draw) {
+            const uint32_t rgb = random() & 0xFFFFFFu;
+            for (int k = 0; k < 256; ++k)
+                canvas.setPixel(k % 16, k / 16, background(k));
+            fillCanvasRect(renderer_, {0, 0, 16, 16}, kCanvas, alpha << 24 | rgb);
+            for (int k = 0; k < 256; ++k) {
+                const uint32_t old = background(k);
+                uint32_t expected = 0xFF000000u;
+                for (int shift : {16, 8, 0})
+                    expected |= exact(rgb >> shift & 0xFF, alpha, old >> shift & 0xFF) << shift;
+                ASSERT_EQ(at(k % 16, k / 16), expected)
+                    << std::hex << "colour " << (alpha << 24 | rgb) << " over " << old;
+            }
+        }
+    }
 }
 
 TEST_F(CanvasRectDrawTest, FarOutlinesShowTheirVisibleEdges) {

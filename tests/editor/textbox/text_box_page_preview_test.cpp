@@ -68,6 +68,7 @@ TEST_F(TextBoxPagePreviewTest, ColourLayerAtZoomTwoScrolled) {
     // The screen is white from x 0 whatever the scrolling; the layer runs
     // from canvas x 2 * (150 - 100) = 100 to 300, y 20 to 120.
     EXPECT_EQ(shot.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(799, 599), qRgb(255, 255, 255)); // to the canvas's far corner
     EXPECT_EQ(shot.pixel(99, 30), qRgb(255, 255, 255));
     EXPECT_EQ(shot.pixel(100, 30), qRgb(0, 0, 255));
     EXPECT_EQ(shot.pixel(299, 119), qRgb(0, 0, 255));
@@ -220,6 +221,15 @@ TEST_F(TextBoxPagePreviewTest, StylesShareFrameImages) {
     EXPECT_TRUE(loaded(blue));
     clickEntry(0);
     EXPECT_EQ(frame().pixel(20, 10), qRgb(0, 0, 255));
+    // An image loaded for the working style alone goes when another style
+    // is chosen.
+    loadFrame(plainImage("green.png", qRgb(0, 255, 0)));
+    const int green = working().frameSlot;
+    ASSERT_GE(green, 0);
+    ASSERT_TRUE(loaded(blue));
+    clickEntry(0);
+    EXPECT_EQ(working().frameSlot, blue);
+    EXPECT_FALSE(loaded(green));
     // Reading a file drops every style and with them the images.
     load(writeFile("textset.ks", quorvale_test::kHeader + u"@return\r\n"));
     EXPECT_FALSE(loaded(blue));

@@ -82,6 +82,38 @@ TEST_F(TextBoxPageTest, LoadSelectAndModifyInPlace) {
     EXPECT_EQ(list()->count(), 4);
 }
 
+TEST_F(TextBoxPageTest, FramesFromAFileStayUntilTheNameIsEmptied) {
+    load(writeFile("textset.ks", kHeader +
+                                     styleText(u"msgframe", u"对话框",
+                                               u"page=fore left=0 top=400 width=800 height=200 "
+                                               u"frame=\"frame.png\" framekey=0xFF00FF00 ") +
+                                     u"@return\r\n"));
+    // No image is loaded, yet the style keeps its frame and key.
+    EXPECT_EQ(working().frameSlot, -1);
+    EXPECT_EQ(box(1072)->text(), QStringLiteral("frame.png"));
+    EXPECT_EQ(box(1074)->text(), QStringLiteral("0x00FF00"));
+    EXPECT_EQ(working().framekey, 0xFF00FF00u);
+    EXPECT_FALSE(control(1075)->isEnabled());
+    type(1067, "5");
+    click(1085);
+    click(1089);
+    const std::u16string framed = fileText(dir_ + "textset.ks");
+    EXPECT_NE(framed.find(u"left=5 top=400 width=800 height=200 frame=\"frame.png\" "
+                          u"framekey=0x00FF00 marginl=8 "),
+              std::u16string::npos);
+    EXPECT_EQ(framed.find(u"color="), std::u16string::npos);
+    // Emptying the name makes it a colour layer.
+    type(1072, "");
+    EXPECT_TRUE(control(1075)->isEnabled());
+    click(1085);
+    click(1089);
+    const std::u16string coloured = fileText(dir_ + "textset.ks");
+    EXPECT_NE(coloured.find(u"left=5 top=400 width=800 height=200 color=0x000000 opacity=128 "
+                            u"marginl=8 "),
+              std::u16string::npos);
+    EXPECT_EQ(coloured.find(u"frame="), std::u16string::npos);
+}
+
 TEST_F(TextBoxPageTest, KeyboardSelectsToo) {
     load(fourStyles());
     list()->setFocus();
@@ -99,11 +131,35 @@ TEST_F(TextBoxPageTest, LongValuesFromAFileCanBeEdited) {
     EXPECT_EQ(box(1067)->text(), QStringLiteral("-8"));
     box(1088)->setFocus();
     box(1088)->end(false);
+    QTest::keyClick(box(1088), 'x');
+    EXPECT_EQ(box(1088)->text().size(), 30);
     QTest::keyClick(box(1088), Qt::Key_Backspace);
     EXPECT_EQ(box(1088)->text().size(), 29);
     // Still wider than the box: nothing more can be typed.
     QTest::keyClick(box(1088), 'x');
     EXPECT_EQ(box(1088)->text().size(), 29);
+    // A number box holding a negative number from the file takes typed
+    // digits and deletions, and no other characters, from the first key on.
+    box(1067)->setFocus();
+    box(1067)->end(false);
+    QTest::keyClicks(box(1067), "x0");
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("-80"));
+    EXPECT_EQ(working().left, -80);
+    box(1067)->home(false);
+    QTest::keyClick(box(1067), Qt::Key_Delete);
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("80"));
+    EXPECT_EQ(working().left, 80);
+    QTest::keyClick(box(1067), '-');
+    EXPECT_EQ(box(1067)->text(), QStringLiteral("80"));
+    // More digits than the box shows, from a file: they can be deleted,
+    // and no more can be typed.
+    box(1069)->setText(QStringLiteral("1234567890"));
+    box(1069)->setFocus();
+    box(1069)->end(false);
+    QTest::keyClick(box(1069), '5');
+    EXPECT_EQ(box(1069)->text(), QStringLiteral("1234567890"));
+    QTest::keyClick(box(1069), Qt::Key_Backspace);
+    EXPECT_EQ(box(1069)->text(), QStringLiteral("123456789"));
 }
 
 TEST_F(TextBoxPageTest, ColourAndKeyBoxes) {
