@@ -227,7 +227,7 @@ void BM_RuleFrameCached(benchmark::State& state) {
 }
 
 void blurSizes(benchmark::internal::Benchmark* b) {
-    for (int radius : {1, 4, 16, 64}) {
+    for (int radius : {1, 4, 16, 32, 64, 100, 255, 1000}) {
         b->Args({1024, 768, radius});
         b->Args({1920, 1080, radius});
     }

@@ -94,174 +94,368 @@ TAVRELLE_AVX512 inline __m512i groupPrefix(__m512i c) {
 }
 
 /// Adds the entering row and subtracts the leaving one (either may be
-/// absent) to the column sums, and writes the running prefix of the
-/// column sums: prefix[x + 1] = sum of columns 0..x, per channel, modulo
-/// 2^32 (differences of two prefixes are the window sums, below 2^32).
+/// absent) to the column sums of columns from..to - 1, and writes the
+/// running prefix of the column sums, per channel and modulo 2^32
+/// (differences of two prefixes are the window sums, below 2^32):
+/// `prefix` receives, four values per column, the sums of columns 0..x for
+/// x = from..to - 1. `carry` holds the sum of columns 0..from - 1 in every
+/// lane, and of columns 0..to - 1 after. `from` is a multiple of four; `to`
+/// is too, or the width.
 template <bool Enter, bool Leave>
 TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
-                                   const uint32_t* leaving, int width, uint32_t* prefix) {
-    __m512i carry = _mm512_setzero_si512(); // the prefix before these pixels, in every lane
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
+                                   const uint32_t* leaving, int from, int to, uint32_t* prefix,
+                                   __m512i& carryInOut) {
+    __m512i carry = carryInOut; // in a register: the stores below may alias the reference
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
         const __m512i c =
             movedSums<Enter, Leave>(_mm512_loadu_si512(sums + 4 * x), entering, leaving, x, 0xF);
         _mm512_storeu_si512(sums + 4 * x, c);
         const __m512i running = groupPrefix(c);
-        _mm512_storeu_si512(prefix + 4 * (x + 1), _mm512_add_epi32(running, carry));
+        _mm512_storeu_si512(prefix + 4 * (x - from), _mm512_add_epi32(running, carry));
         // Off the carry's own chain: the group's total, in every lane.
         carry = _mm512_add_epi32(carry, _mm512_shuffle_i32x4(running, running, 0xFF));
     }
-    if (x < width) {
-        const TailMasks mask(x, width);
+    if (x < to) {
+        const TailMasks mask(x, to);
         const __m512i c =
             movedSums<Enter, Leave>(_mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x), entering,
                                     leaving, x, mask.pixels);
         _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels, c);
-        _mm512_mask_storeu_epi32(prefix + 4 * (x + 1), mask.channels,
-                                 _mm512_add_epi32(groupPrefix(c), carry));
+        const __m512i running = _mm512_add_epi32(groupPrefix(c), carry);
+        _mm512_mask_storeu_epi32(prefix + 4 * (x - from), mask.channels, running);
+        carry = _mm512_shuffle_i32x4(running, running, 0xFF); // the last group is the row's end
     }
+    carryInOut = carry;
 }
 
-/// The factors of one row: per column near the edges, one set of sixteen
-/// for the columns of whole windows (kept in the first level of cache).
-template <typename Factor> struct RowFactors {
-    const Factor* columns;  ///< four per column
-    const Factor* whole;    ///< sixteen copies
-    int wholeFrom, wholeTo; ///< columns whose windows are whole
-    /// The factors of the four pixels from x on.
-    const Factor* at(int x) const {
-        return x >= wholeFrom && x + 4 <= wholeTo ? whole : columns + 4 * x;
-    }
-};
-
-/// One output row from the padded prefix: window sum = prefix[x + rx + 1] -
-/// prefix[x - rx], divided by the window's pixel count through the factors.
-template <typename Divide>
-TAVRELLE_AVX512 inline __m512i windowMeans(const uint32_t* padded,
-                                           const RowFactors<typename Divide::Factor>& factors,
-                                           int x, int rx) {
-    const __m512i high = _mm512_loadu_si512(padded + 4 * (x + 2 * rx + 1));
-    const __m512i low = _mm512_loadu_si512(padded + 4 * x);
-    return Divide::apply(_mm512_sub_epi32(high, low), factors.at(x));
+/// updateColumns for the rows that enter and leave (null: none).
+TAVRELLE_AVX512 inline void updateColumnsOf(uint32_t* sums, const uint32_t* entering,
+                                            const uint32_t* leaving, int from, int to,
+                                            uint32_t* prefix, __m512i& carry) {
+    if (entering && leaving)
+        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
+    else if (entering)
+        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
+    else if (leaving)
+        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
+    else
+        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
 }
 
-template <typename Divide>
-TAVRELLE_AVX512 void windowRow(const uint32_t* padded,
-                               const RowFactors<typename Divide::Factor>& factors, int width,
-                               int rx, uint32_t* out) {
-    // Packing four vectors of channel values (0..255) into bytes interleaves
-    // them by 128-bit lanes: byte group 4 j + m holds pixel 4 m + j.
-    const __m512i order = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m512i a = windowMeans<Divide>(padded, factors, x, rx);
-        const __m512i b = windowMeans<Divide>(padded, factors, x + 4, rx);
-        const __m512i c = windowMeans<Divide>(padded, factors, x + 8, rx);
-        const __m512i d = windowMeans<Divide>(padded, factors, x + 12, rx);
-        const __m512i bytes =
-            _mm512_packus_epi16(_mm512_packus_epi32(a, b), _mm512_packus_epi32(c, d));
-        _mm512_storeu_si512(out + x, _mm512_permutexvar_epi32(order, bytes));
-    }
-    for (; x < width; x += 4) {
-        const TailMasks mask(x, width);
-        _mm512_mask_cvtepi32_storeu_epi8(out + x, mask.channels,
-                                         windowMeans<Divide>(padded, factors, x, rx));
-    }
+/// The pixel counts of the windows of sixteen columns from x on, with
+/// `rows` rows, as 32-bit lanes (columns past the image count one).
+TAVRELLE_AVX512 inline __m512i windowCounts(int x, int rows, int rx, int width) {
+    const __m512i columns =
+        _mm512_add_epi32(_mm512_set1_epi32(x),
+                         _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+    // Clipped to 0..width - 1 on both sides without leaving int range:
+    // width - 1 - rx >= -1, and x - rx >= -rx.
+    const __m512i low =
+        _mm512_max_epi32(_mm512_sub_epi32(columns, _mm512_set1_epi32(rx)), _mm512_setzero_si512());
+    const __m512i high = _mm512_add_epi32(
+        _mm512_min_epi32(columns, _mm512_set1_epi32(width - 1 - rx)), _mm512_set1_epi32(rx));
+    const __m512i span = _mm512_max_epi32(_mm512_sub_epi32(high, low), _mm512_setzero_si512());
+    return _mm512_mullo_epi32(_mm512_add_epi32(span, _mm512_set1_epi32(1)),
+                              _mm512_set1_epi32(rows));
 }
 
 struct FloatDivide {
     using Factor = float;
-    static Factor factor(int64_t n) { return reciprocalAbove(n); }
-    TAVRELLE_AVX512 static void fill(float* factors, int64_t count, float value) {
-        const __m512 v = _mm512_set1_ps(value);
-        for (int64_t i = 0; i < count; i += 16)
-            _mm512_storeu_ps(factors + i, v); // the table has room past its end
+    /// The factors of four pixels: sixteen lanes.
+    struct Vector {
+        __m512 value;
+    };
+    TAVRELLE_AVX512 static Vector wholeWindow(int64_t n) {
+        return {_mm512_set1_ps(reciprocalAbove(n))};
     }
-    TAVRELLE_AVX512 static __m512i apply(__m512i sums, const float* factors) {
-        return _mm512_cvttps_epi32(
-            _mm512_mul_ps(_mm512_cvtepi32_ps(sums), _mm512_loadu_ps(factors)));
+    /// One factor per column for columns from..to - 1 (and up to fifteen
+    /// past `to`; the table has room): the float just above 1 / count.
+    TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
+                                            int width) {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        for (int x = from; x < to; x += 16) {
+            // Counts below 2^24 are exact floats, and division and the fused
+            // r * n - 1 round once: r is 1 / n rounded to nearest, raised by
+            // one place where it fell below.
+            const __m512 n = _mm512_cvtepi32_ps(windowCounts(x, rows, rx, width));
+            const __m512 r = _mm512_div_ps(one, n);
+            const __mmask16 below =
+                _mm512_cmp_ps_mask(_mm512_fmsub_ps(r, n, one), _mm512_setzero_ps(), _CMP_LT_OQ);
+            const __m512i bits = _mm512_castps_si512(r);
+            _mm512_storeu_ps(table + x, _mm512_castsi512_ps(_mm512_mask_add_epi32(
+                                            bits, below, bits, _mm512_set1_epi32(1))));
+        }
+    }
+    TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
+        const __m512i copies = _mm512_set_epi32(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+        return {_mm512_permutexvar_ps(copies, _mm512_castps128_ps512(_mm_loadu_ps(table + x)))};
+    }
+    TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
+        return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(sums), factors.value));
+    }
+};
+
+/// Windows of up to kCorrectedWindowLimit pixels: channel sums S <= 255 n
+/// are below 2^24, exact as floats. With r the float just above 1 / n, S *
+/// r rounded lies in [floor(S / n), S / n + 255 * 2^-23 + 2^-17], so its
+/// truncation t is floor(S / n) or one more; t * n > S (decided exactly:
+/// each side is below 2^24 when it does not exceed S, and rounding keeps
+/// the order against S + 1 <= 2^24 when it does) tells which.
+constexpr int kCorrectedWindowLimit = 65793;
+
+struct CorrectedFloatDivide {
+    using Factor = float; // two per column: 1 / n from above, then n
+    struct Vector {
+        __m512 reciprocal, count;
+    };
+    TAVRELLE_AVX512 static Vector wholeWindow(int64_t n) {
+        return {_mm512_set1_ps(reciprocalAbove(n)), _mm512_set1_ps(static_cast<float>(n))};
+    }
+    /// Columns from..to - 1 (and up to fifteen past `to`): the reciprocal
+    /// from above and the count of each, interleaved.
+    TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
+                                            int width) {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        const __m512i low =
+            _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+        const __m512i high =
+            _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+        for (int x = from; x < to; x += 16) {
+            const __m512 n = _mm512_cvtepi32_ps(windowCounts(x, rows, rx, width));
+            const __m512 r = _mm512_div_ps(one, n);
+            const __mmask16 below =
+                _mm512_cmp_ps_mask(_mm512_fmsub_ps(r, n, one), _mm512_setzero_ps(), _CMP_LT_OQ);
+            const __m512i bits = _mm512_castps_si512(r);
+            const __m512 above =
+                _mm512_castsi512_ps(_mm512_mask_add_epi32(bits, below, bits, _mm512_set1_epi32(1)));
+            _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(above, low, n));
+            _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(above, high, n));
+        }
+    }
+    TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
+        const __m512 pairs = _mm512_castps256_ps512(_mm256_loadu_ps(table + 2 * x));
+        const __m512i reciprocals =
+            _mm512_set_epi32(6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+        const __m512i counts = _mm512_set_epi32(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
+        return {_mm512_permutexvar_ps(reciprocals, pairs), _mm512_permutexvar_ps(counts, pairs)};
+    }
+    TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
+        const __m512 s = _mm512_cvtepi32_ps(sums);
+        const __m512 t = _mm512_roundscale_ps(_mm512_mul_ps(s, factors.reciprocal),
+                                              _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __mmask16 over = _mm512_cmp_ps_mask(_mm512_mul_ps(t, factors.count), s, _CMP_GT_OQ);
+        const __m512i q = _mm512_cvttps_epi32(t);
+        return _mm512_mask_sub_epi32(q, over, q, _mm512_set1_epi32(1));
     }
 };
 
 struct DoubleDivide {
     using Factor = double;
-    static Factor factor(int64_t n) { return reciprocalAboveDouble(n); }
-    TAVRELLE_AVX512 static void fill(double* factors, int64_t count, double value) {
-        const __m512d v = _mm512_set1_pd(value);
-        for (int64_t i = 0; i < count; i += 8)
-            _mm512_storeu_pd(factors + i, v); // the table has room past its end
+    struct Vector {
+        __m512d low, high;
+    };
+    TAVRELLE_AVX512 static Vector wholeWindow(int64_t n) {
+        const double r = reciprocalAboveDouble(n);
+        return {_mm512_set1_pd(r), _mm512_set1_pd(r)};
     }
-    TAVRELLE_AVX512 static __m512i apply(__m512i sums, const double* factors) {
+    /// As FloatDivide::fillColumns, in double precision (counts below 2^32
+    /// are exact doubles).
+    TAVRELLE_AVX512 static void fillColumns(double* table, int from, int to, int rows, int rx,
+                                            int width) {
+        const __m512d one = _mm512_set1_pd(1.0);
+        for (int x = from; x < to; x += 16) {
+            const __m512i counts = windowCounts(x, rows, rx, width);
+            for (int half = 0; half < 2; ++half) {
+                const __m512d n =
+                    _mm512_cvtepu32_pd(half == 0 ? _mm512_castsi512_si256(counts)
+                                                 : _mm512_extracti64x4_epi64(counts, 1));
+                const __m512d r = _mm512_div_pd(one, n);
+                const __mmask8 below =
+                    _mm512_cmp_pd_mask(_mm512_fmsub_pd(r, n, one), _mm512_setzero_pd(), _CMP_LT_OQ);
+                const __m512i bits = _mm512_castpd_si512(r);
+                _mm512_storeu_pd(table + x + 8 * half,
+                                 _mm512_castsi512_pd(_mm512_mask_add_epi64(bits, below, bits,
+                                                                           _mm512_set1_epi64(1))));
+            }
+        }
+    }
+    TAVRELLE_AVX512 static Vector columnsAt(const double* table, int x) {
+        const __m256d four = _mm256_loadu_pd(table + x);
+        const __m512d wide = _mm512_castpd256_pd512(four);
+        return {_mm512_permutexvar_pd(_mm512_set_epi64(1, 1, 1, 1, 0, 0, 0, 0), wide),
+                _mm512_permutexvar_pd(_mm512_set_epi64(3, 3, 3, 3, 2, 2, 2, 2), wide)};
+    }
+    TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
         const __m512d low = _mm512_cvtepu32_pd(_mm512_castsi512_si256(sums));
         const __m512d high = _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sums, 1));
-        const __m256i qLow = _mm512_cvttpd_epu32(_mm512_mul_pd(low, _mm512_loadu_pd(factors)));
-        const __m256i qHigh =
-            _mm512_cvttpd_epu32(_mm512_mul_pd(high, _mm512_loadu_pd(factors + 8)));
+        const __m256i qLow = _mm512_cvttpd_epu32(_mm512_mul_pd(low, factors.low));
+        const __m256i qHigh = _mm512_cvttpd_epu32(_mm512_mul_pd(high, factors.high));
         return _mm512_inserti64x4(_mm512_zextsi256_si512(qLow), qHigh, 1);
     }
 };
+
+/// The factors of one row: one per column near the edges, one set for the
+/// columns of whole windows.
+template <typename Divide> struct RowFactors {
+    const typename Divide::Factor* columns;
+    typename Divide::Vector whole;
+    int wholeFrom, wholeTo; ///< columns whose windows are whole
+    /// The factors of the four pixels from x on.
+    TAVRELLE_AVX512 typename Divide::Vector at(int x) const {
+        return x >= wholeFrom && x + 4 <= wholeTo ? whole : Divide::columnsAt(columns, x);
+    }
+};
+
+/// Four output pixels from the prefix: the window sum of pixel x is
+/// prefix[x + rx] - prefix[x - rx - 1] (prefix[i]: the sum of columns 0..i,
+/// zero left of the image, the row's sum right of it), divided by the
+/// window's pixel count. `low` points at prefix[x - rx - 1].
+template <typename Divide>
+TAVRELLE_AVX512 inline __m512i windowMeans(const uint32_t* low, const RowFactors<Divide>& factors,
+                                           int x, int rx) {
+    const __m512i high = _mm512_loadu_si512(low + 4 * (2 * rx + 1));
+    return Divide::apply(_mm512_sub_epi32(high, _mm512_loadu_si512(low)), factors.at(x));
+}
+
+/// Output pixels from..to - 1 of a row; `from` is a multiple of sixteen,
+/// `to` too or the width. `low` points at prefix[from - rx - 1].
+template <typename Divide>
+TAVRELLE_AVX512 void windowRow(const uint32_t* low, const RowFactors<Divide>& factors, int from,
+                               int to, int rx, uint32_t* out) {
+    // Packing four vectors of channel values (0..255) into bytes interleaves
+    // them by 128-bit lanes: byte group 4 j + m holds pixel 4 m + j.
+    const __m512i order = _mm512_set_epi32(15, 11, 7, 3, 14, 10, 6, 2, 13, 9, 5, 1, 12, 8, 4, 0);
+    int x = from;
+    for (; x + 16 <= to; x += 16, low += 64) {
+        const __m512i a = windowMeans<Divide>(low, factors, x, rx);
+        const __m512i b = windowMeans<Divide>(low + 16, factors, x + 4, rx);
+        const __m512i c = windowMeans<Divide>(low + 32, factors, x + 8, rx);
+        const __m512i d = windowMeans<Divide>(low + 48, factors, x + 12, rx);
+        const __m512i bytes =
+            _mm512_packus_epi16(_mm512_packus_epi32(a, b), _mm512_packus_epi32(c, d));
+        _mm512_storeu_si512(out + x, _mm512_permutexvar_epi32(order, bytes));
+    }
+    for (; x < to; x += 4, low += 16) {
+        const TailMasks mask(x, to);
+        _mm512_mask_cvtepi32_storeu_epi8(out + x, mask.channels,
+                                         windowMeans<Divide>(low, factors, x, rx));
+    }
+}
+
+/// Columns per step of a row: each step's prefix is read back by the next
+/// steps while it is still in the first level of cache.
+constexpr int kRowStep = 256;
+
+/// The prefix values of a row still to be read, in a window of the scratch
+/// space that slides along the row, so that it stays small: entry i holds
+/// prefix[first + i], four values.
+class PrefixWindow {
+public:
+    PrefixWindow(uint32_t* space, int64_t capacity) : space_(space), capacity_(capacity) {}
+    /// Starts a row: prefix[-rx - 1..-1] are zero.
+    void startRow(int rx) {
+        first_ = -static_cast<int64_t>(rx) - 1;
+        std::memset(space_, 0, sizeof(uint32_t) * 4 * (rx + 1));
+    }
+    /// Makes room for prefix[..last - 1], keeping prefix[keep..written - 1].
+    void reserve(int64_t keep, int64_t written, int64_t last) {
+        if (last - first_ <= capacity_)
+            return;
+        std::memmove(space_, at(keep), sizeof(uint32_t) * 4 * (written - keep));
+        first_ = keep;
+    }
+    uint32_t* at(int64_t i) { return space_ + 4 * (i - first_); }
+
+private:
+    uint32_t* space_;
+    int64_t capacity_; ///< entries
+    int64_t first_ = 0;
+};
+
+/// Adds a row to the column sums (the rows above the first window's end).
+TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
+    for (int x = 0; x < width; x += 4) {
+        const TailMasks mask(x, width);
+        const __m512i c = _mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x);
+        _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels,
+                                 _mm512_add_epi32(c, widenPixels(row + x, mask.pixels)));
+    }
+}
+
+/// One output row: the column sums moved by a row entering and one leaving
+/// (null: none), their prefix and the window means.
+template <typename Divide>
+TAVRELLE_AVX512 void sweepRow(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                              int width, int rx, PrefixWindow& prefix,
+                              const RowFactors<Divide>& rowFactors, uint32_t* target) {
+    __m512i carry = _mm512_setzero_si512();
+    prefix.startRow(rx);
+    int done = 0; // output pixels written
+    for (int x = 0; x < width;) {
+        const int next = std::min(width, x + kRowStep);
+        // Pixel `done` reads prefix[done - rx - 1] on; the step writes
+        // prefix[x..next - 1], the last one also the row's sum right of
+        // the image, up to prefix[width + rx + 6].
+        const int64_t keep = static_cast<int64_t>(done) - rx - 1;
+        prefix.reserve(keep, x, static_cast<int64_t>(next) + rx + 7);
+        updateColumnsOf(sums, entering, leaving, x, next, prefix.at(x), carry);
+        x = next;
+        int ready = width;
+        if (x < width) {
+            // Pixel p reads the prefix up to column p + rx; the columns
+            // before x are summed.
+            ready = (x - rx) & ~15;
+        } else {
+            for (int64_t i = width; i <= static_cast<int64_t>(width) + rx + 3; i += 4)
+                _mm512_storeu_si512(prefix.at(i), carry);
+        }
+        if (ready > done) {
+            windowRow<Divide>(prefix.at(done - rx - 1), rowFactors, done, ready, rx, target);
+            done = ready;
+        }
+    }
+}
 
 template <typename Divide>
 TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, int ry,
                               uint32_t* out, uint32_t* scratch) {
     BoxBlurScratch parts(scratch, width);
     uint32_t* sums = parts.sums;
-    // prefix[i] for i = -rx..width + rx is stored at padded[i + rx]: zero to
-    // the left of the image, the whole row's sum to the right.
-    uint32_t* padded = parts.prefix;
-    uint32_t* prefix = padded + 4 * rx;
+    // A step keeps the prefix from at most 2 rx + 16 columns before it and
+    // writes up to rx + 7 past its end: at most kRowStep + 3 rx + 23
+    // entries. A whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
+    PrefixWindow prefix(parts.prefix,
+                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
+                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
     using Factor = typename Divide::Factor;
     auto* factors = reinterpret_cast<Factor*>(parts.factors);
-    alignas(64) Factor whole[16];
-    const RowFactors<Factor> rowFactors{factors, whole, std::min(rx, width), width - rx};
+    // Groups of four columns from wholeFrom to wholeTo share one factor; the
+    // others read one per column, computed for the columns they cover.
+    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
+    const bool split = wholeFrom + 3 < wholeTo - 3;
+    const int leftTo = split ? wholeFrom + 3 : width + 3;
+    const int rightFrom = split ? ((wholeTo - 3) & ~15) : width + 3;
+    RowFactors<Divide> rowFactors{factors, Divide::wholeWindow(1), wholeFrom, wholeTo};
     std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
-    std::memset(padded, 0, sizeof(uint32_t) * 4 * (rx + 1));
     int rows = 0;
     for (int y = 0; y < ry && y < height; ++y, ++rows)
-        updateColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
+        addRow(sums, source.row(y), width);
     int factorRows = 0;
     for (int yy = 0; yy < height; ++yy) {
-        const bool enter = yy + ry < height;
-        const bool leave = yy - ry - 1 >= 0;
-        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
-        if (enter && leave)
-            updateColumns<true, true>(sums, entering, leaving, width, prefix);
-        else if (enter)
-            updateColumns<true, false>(sums, entering, nullptr, width, prefix);
-        else if (leave)
-            updateColumns<false, true>(sums, nullptr, leaving, width, prefix);
-        else
-            updateColumns<false, false>(sums, nullptr, nullptr, width, prefix);
-        rows += static_cast<int>(enter) - static_cast<int>(leave);
+        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
         if (rows != factorRows) {
-            // 1 / (rows * columns) per column, four copies for the channels;
-            // columns differ only within rx of either edge.
             factorRows = rows;
-            // Columns of whole windows share one factor; only the rx
-            // columns at either edge see fewer.
-            const int edge = std::min(rx, width);
-            const Factor inner =
-                Divide::factor(static_cast<int64_t>(rows) * clippedSpan(edge, rx, width));
-            Divide::fill(factors, 4 * static_cast<int64_t>(width), inner);
-            std::fill(whole, whole + 16, inner);
-            for (int x = 0; x < width; ++x) {
-                if (x == edge && width - rx > edge) {
-                    x = width - rx; // skip the columns of whole windows
-                    if (x >= width)
-                        break;
-                }
-                const Factor f =
-                    Divide::factor(static_cast<int64_t>(rows) * clippedSpan(x, rx, width));
-                std::fill(factors + 4 * x, factors + 4 * x + 4, f);
-            }
+            if (wholeFrom < wholeTo)
+                rowFactors.whole = Divide::wholeWindow(static_cast<int64_t>(rows) *
+                                                       (2 * static_cast<int64_t>(rx) + 1));
+            Divide::fillColumns(factors, 0, leftTo, rows, rx, width);
+            Divide::fillColumns(factors, rightFrom, width + 3, rows, rx, width);
         }
-        // The row's total to the right of it.
-        const __m512i total = _mm512_broadcast_i32x4(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
-        for (int i = width + 1; i <= width + rx + 4; i += 4)
-            _mm512_storeu_si512(prefix + 4 * i, total);
-        windowRow<Divide>(padded, rowFactors, width, rx, out + static_cast<size_t>(yy) * width);
+        sweepRow<Divide>(sums, entering, leaving, width, rx, prefix, rowFactors,
+                         out + static_cast<size_t>(yy) * width);
     }
 }
 
@@ -429,6 +623,8 @@ TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int
         blurShortRows(source, width, height, rx, ry, out, scratch);
     else if (largest <= kFloatWindowLimit)
         blurRows<FloatDivide>(source, width, height, rx, ry, out, scratch);
+    else if (largest <= kCorrectedWindowLimit)
+        blurRows<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
     else
         blurRows<DoubleDivide>(source, width, height, rx, ry, out, scratch);
 }

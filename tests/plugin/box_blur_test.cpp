@@ -105,15 +105,22 @@ TEST_P(BoxBlur, MatchesTheWindowMeanOnRandomImages) {
 
 TEST_P(BoxBlur, VectorVersionMatchesThePlainOneOnLargerImages) {
     std::mt19937 random(9);
-    for (const int radius : {1, 2, 4, 16, 64, 300}) {
-        // Odd widths, a width of whole vectors, and a window past the limit
-        // of the single-precision quotient (radius 300: 301 x 151 pixels).
-        const int w = radius == 16 ? 320 : 301 + radius % 3, h = 157;
+    struct Case {
+        int radius, w;
+    };
+    // Odd widths, a width of whole vectors, rows several times as wide as a
+    // vector code's steps along a row (1100), and windows of every size
+    // class (radius 300 on 301 columns: 301 x 151 pixels; on 1100: 601 x
+    // 151; radius 100 on 1100: 201 x 103).
+    for (const Case c :
+         {Case{1, 301}, Case{2, 303}, Case{4, 302}, Case{16, 320}, Case{64, 302}, Case{300, 301},
+          Case{1, 1100}, Case{16, 1100}, Case{100, 1100}, Case{300, 1100}}) {
+        const int radius = c.radius, w = c.w, h = 157;
         std::vector<uint32_t> in(static_cast<size_t>(w) * h);
         for (uint32_t& p : in)
             p = random();
         const Blurred out = blurBoth(in, w, h, radius, radius / 2 + 1);
-        ASSERT_EQ(out.plain, out.fast) << "radius " << radius;
+        ASSERT_EQ(out.plain, out.fast) << "radius " << radius << " width " << w;
     }
 }
 
@@ -135,13 +142,16 @@ TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
     // Windows of 185 and 186 pixels (the largest divided with 16-bit
     // reciprocals, and the smallest beyond), of 26214 and 26215 pixels (the
     // largest whose quotients are taken in single precision, and the
-    // smallest beyond), made of rows and columns in several ways, over full
-    // pixels with nearly full and dark ones mixed in.
+    // smallest beyond), and of 65793 and 65794 pixels (the largest whose
+    // single-precision quotients are corrected by one, and the smallest
+    // taken in double precision), made of rows and columns in several ways,
+    // over full pixels with nearly full and dark ones mixed in.
     struct Case {
         int w, h, ry;
     };
-    for (const Case c : {Case{185, 3, 0}, Case{186, 3, 0}, Case{37, 5, 2}, Case{31, 6, 3},
-                         Case{13107, 2, 1}, Case{5243, 5, 2}}) {
+    for (const Case c :
+         {Case{185, 3, 0}, Case{186, 3, 0}, Case{37, 5, 2}, Case{31, 6, 3}, Case{13107, 2, 1},
+          Case{5243, 5, 2}, Case{21931, 3, 1}, Case{32897, 2, 1}}) {
         std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.h);
         for (size_t i = 0; i < in.size(); ++i)
             in[i] = i % 89 == 0 ? 0xFEFEFEFEu : i % 7 == 0 ? 0x00010203u : 0xFFFFFFFFu;
@@ -156,7 +166,8 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
     // divided with 16-bit reciprocals (186 would give 254 for 253 * 186 +
     // 185); around 26214, the largest divided in single precision; and
     // 28994, the smallest window whose single-precision quotient is wrong
-    // (254 * 28994 + 28993 would give 255).
+    // (254 * 28994 + 28993 would give 255); 40401 (201 x 201); and around
+    // 65793, the largest whose single-precision quotient is corrected.
     struct Case {
         int n;
         bool everyQuotient;
@@ -167,7 +178,8 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
         every[q] = q;
     for (const Case c :
          {Case{2, true}, Case{3, true}, Case{184, true}, Case{185, true}, Case{186, true},
-          Case{187, true}, Case{26214, false}, Case{26215, false}, Case{28994, false}}) {
+          Case{187, true}, Case{26214, false}, Case{26215, false}, Case{28994, false},
+          Case{40401, false}, Case{65792, false}, Case{65793, false}, Case{65794, false}}) {
         const RowsWithSums rows = rowsWithSums(c.n, c.everyQuotient ? every : some);
         const Blurred out = blurBoth(rows.pixels, c.n, rows.height, c.n, 0);
         ASSERT_EQ(firstWrongMean(out.plain, rows), "") << "plain, window of " << c.n;
@@ -178,15 +190,16 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
 TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
     // Widths around the vectors' 4, 8 and 16 pixels, radii from 1 to past
     // the image, and windows of every size class: at most 2 x 47 pixels
-    // (16-bit), 200 rows of them (single precision), and enough rows for
-    // over 26214 pixels (double precision).
+    // (16-bit), 200 rows of them (single precision), enough rows for over
+    // 26214 pixels (single precision, corrected) and for over 65793 (double
+    // precision).
     std::mt19937 random(31);
     for (const int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47})
         for (const int rx : std::set<int>{1, 2, 3, w / 2, w - 1, w + 2}) {
             if (rx < 1)
                 continue;
             const int columns = std::min(2 * rx + 1, w);
-            for (const int h : {2, 200, 26214 / columns + 1}) {
+            for (const int h : {2, 200, 26214 / columns + 1, 65793 / columns + 1}) {
                 std::vector<uint32_t> in(static_cast<size_t>(w) * h);
                 for (uint32_t& p : in)
                     p = random();
