@@ -109,12 +109,13 @@ TEST_P(BoxBlur, VectorVersionMatchesThePlainOneOnLargerImages) {
         int radius, w;
     };
     // Odd widths, a width of whole vectors, rows several times as wide as a
-    // vector code's steps along a row (1100), and windows of every size
-    // class (radius 300 on 301 columns: 301 x 151 pixels; on 1100: 601 x
-    // 151; radius 100 on 1100: 201 x 103).
-    for (const Case c :
-         {Case{1, 301}, Case{2, 303}, Case{4, 302}, Case{16, 320}, Case{64, 302}, Case{300, 301},
-          Case{1, 1100}, Case{16, 1100}, Case{100, 1100}, Case{300, 1100}}) {
+    // vector code's steps along a row (1100), rows too wide for the vector
+    // code to keep the whole row's prefix at once (2500), and windows of
+    // every size class (radius 300 on 301 columns: 301 x 157 pixels; on 1100
+    // or 2500: 601 x 157; radius 150: 301 x 153; radius 100: 201 x 103).
+    for (const Case c : {Case{1, 301}, Case{2, 303}, Case{4, 302}, Case{16, 320}, Case{64, 302},
+                         Case{300, 301}, Case{1, 1100}, Case{16, 1100}, Case{100, 1100},
+                         Case{300, 1100}, Case{20, 2500}, Case{150, 2500}, Case{300, 2500}}) {
         const int radius = c.radius, w = c.w, h = 157;
         std::vector<uint32_t> in(static_cast<size_t>(w) * h);
         for (uint32_t& p : in)
@@ -206,6 +207,28 @@ TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
                 const Blurred out = blurBoth(in, w, h, rx, h);
                 ASSERT_EQ(out.plain, out.fast) << w << "x" << h << " radius " << rx;
             }
+        }
+}
+
+TEST_P(BoxBlur, PicturesOfOneColourKeepIt) {
+    // Every window sum is then its pixel count n times the channel value,
+    // so a quotient taken with a reciprocal below 1 / n can come out one too
+    // small. Windows of every size class, whole and at the edges:
+    // 9 x 7 pixels (16-bit), 121 x 81 (single precision), 167 x 157 = 26219
+    // and the edges' counts from 151 x 101 up (single precision, corrected;
+    // also on rows too wide to keep their whole prefix at once), 601 x 157
+    // (double precision).
+    struct Case {
+        int w, h, rx, ry;
+    };
+    for (const uint32_t colour : {0xFFFE8003u, 0x01FD7FFFu})
+        for (const Case c :
+             {Case{50, 20, 4, 3}, Case{300, 100, 60, 40}, Case{400, 157, 83, 200},
+              Case{301, 200, 150, 100}, Case{2500, 157, 83, 200}, Case{700, 157, 300, 200}}) {
+            const std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.h, colour);
+            const Blurred out = blurBoth(in, c.w, c.h, c.rx, c.ry);
+            ASSERT_EQ(out.plain, in) << c.w << "x" << c.h << " radii " << c.rx << ", " << c.ry;
+            ASSERT_EQ(out.fast, in) << c.w << "x" << c.h << " radii " << c.rx << ", " << c.ry;
         }
 }
 
