@@ -144,7 +144,8 @@ TAVRELLE_AVX512 inline void updateColumnsOf(uint32_t* sums, const uint32_t* ente
 }
 
 /// The pixel counts of the windows of sixteen columns from x on, with
-/// `rows` rows, as 32-bit lanes (columns past the image count one).
+/// `rows` rows, as 32-bit lanes (columns past the image count the image
+/// columns within rx of them, at least one; no output pixel uses them).
 TAVRELLE_AVX512 inline __m512i windowCounts(int x, int rows, int rx, int width) {
     const __m512i columns =
         _mm512_add_epi32(_mm512_set1_epi32(x),

@@ -167,8 +167,9 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
     // divided with 16-bit reciprocals (186 would give 254 for 253 * 186 +
     // 185); around 26214, the largest divided in single precision; and
     // 28994, the smallest window whose single-precision quotient is wrong
-    // (254 * 28994 + 28993 would give 255); 40401 (201 x 201); and around
-    // 65793, the largest whose single-precision quotient is corrected.
+    // (254 * 28994 + 28993 would give 255); 40401 (as many pixels as a
+    // 201 x 201 window); and around 65793, the largest whose
+    // single-precision quotient is corrected.
     struct Case {
         int n;
         bool everyQuotient;
