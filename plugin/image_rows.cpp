@@ -38,6 +38,15 @@ tjs_error imageSize(iTVPScanLineProvider* image, tjs_int& width, tjs_int& height
     return result < 0 ? result : TVP_S_OK;
 }
 
+tjs_error WritableRows::fetch(iTVPScanLineProvider* image, tjs_int first) {
+    uint32_t* row = nullptr;
+    tjs_error result = rowPitch(image, pitch_);
+    if (result == TVP_S_OK)
+        result = writableRow(image, first, row);
+    first_ = reinterpret_cast<uint8_t*>(row);
+    return result;
+}
+
 ImageRows::ImageRows(tjs_int height)
     : height_(height), rows_(allocateBuffer<const uint32_t*>(height)) {}
 

@@ -5,6 +5,8 @@
 #include "engine/tvp_interfaces.h"
 #include "kernels/row_source.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace tavrelle {
@@ -21,6 +23,22 @@ tjs_error rowPitch(iTVPScanLineProvider* image, tjs_int& pitch);
 
 /// Width and height of `image`, or the engine's error.
 tjs_error imageSize(iTVPScanLineProvider* image, tjs_int& width, tjs_int& height);
+
+/// The rows of an engine image from one row on, for writing: the first is
+/// requested, the others lie one pitch apart from it.
+class WritableRows final {
+public:
+    /// Requests row `first` and the pitch: TVP_S_OK, or the first failure.
+    tjs_error fetch(iTVPScanLineProvider* image, tjs_int first);
+    /// Row first + i.
+    uint32_t* row(tjs_int i) const {
+        return reinterpret_cast<uint32_t*>(first_ + static_cast<ptrdiff_t>(i) * pitch_);
+    }
+
+private:
+    uint8_t* first_ = nullptr;
+    tjs_int pitch_ = 0; ///< bytes, negative for bottom-up images
+};
 
 /// Rows 0 to height - 1 of an engine image, all fetched before a kernel
 /// reads any, so that a failing request ends the call before work starts.

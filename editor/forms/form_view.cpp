@@ -72,13 +72,11 @@ QFont FormView::dialogFont() {
 }
 
 void FormView::installFontSubstitutes() {
-    // Latin letters and digits come from a face where all of them have one
-    // width, as in "宋体"; Chinese from a Song face, missing from the first.
-    // The others stand in where those are not installed.
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("DejaVu Sans Mono"),
-                                                        QStringLiteral("Noto Serif CJK SC"),
-                                                        QStringLiteral("AR PL UMing CN"),
-                                                        QStringLiteral("WenQuanYi Micro Hei Mono"),
+    // "AR PL UMing CN" is a Song face whose Latin letters and digits are all
+    // half a Chinese character wide, as in "宋体": at 9 points 6 pixels
+    // against 12, the widths the templates were laid out for. Without it,
+    // "Noto Sans Mono CJK SC" keeps those widths in a sans-serif face.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("AR PL UMing CN"),
                                                         QStringLiteral("Noto Sans Mono CJK SC")});
 }
 

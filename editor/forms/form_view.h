@@ -39,9 +39,9 @@ public:
     static int toPixels(int units) { return units * 3 / 2; }
     /// The dialog font: "宋体" at 9 points, shown in an installed CJK face.
     static QFont dialogFont();
-    /// Maps "宋体" to installed faces: Latin letters and digits of one width
-    /// ("DejaVu Sans Mono"), Chinese in a Song face ("Noto Serif CJK SC");
-    /// called once at start.
+    /// Maps "宋体" to installed faces with its widths: Chinese characters a
+    /// full width, Latin letters and digits half of it, a Song face where
+    /// one is installed; called once at start.
     static void installFontSubstitutes();
 
 private:

@@ -69,18 +69,12 @@ tjs_error tTVPBlurFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
                 blurScratch_.get());
         stale2_ = false;
     }
-    tjs_int pitch = 0;
-    uint32_t* row = nullptr;
-    tjs_error result = rowPitch(region.destination, pitch);
-    if (result == TVP_S_OK)
-        result = writableRow(region.destination, region.destinationY, row);
+    WritableRows targets; // rows of the destination image, which hold the clipped region
+    const tjs_error result = targets.fetch(region.destination, region.destinationY);
     if (result != TVP_S_OK)
         return result;
-    // Destination row i lies i pitches from the first: rows of the
-    // destination image, which hold the clipped region.
-    auto* first = reinterpret_cast<uint8_t*>(row);
     for (tjs_int i = 0; i < region.height; ++i) {
-        auto* target = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(i) * pitch);
+        uint32_t* target = targets.row(i);
         const size_t offset = static_cast<size_t>(region.y + i) * width_ + region.x;
         crossFadeRow(blurred1_.get() + offset, blurred2_.get() + offset,
                      target + region.destinationX, region.width, phase_);

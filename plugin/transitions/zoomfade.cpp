@@ -44,11 +44,8 @@ tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
     const tjs_int count = region.width;
     const tjs_int cx = width_ / 2;
     const tjs_int cy = height_ / 2;
-    tjs_int pitch = 0;
-    uint32_t* row = nullptr;
-    tjs_error result = rowPitch(region.destination, pitch);
-    if (result == TVP_S_OK)
-        result = writableRow(region.destination, region.destinationY, row);
+    WritableRows targets; // rows of the destination image, which hold the clipped region
+    tjs_error result = targets.fetch(region.destination, region.destinationY);
     if (result != TVP_S_OK)
         return result;
     // Source coordinates of the region's first pixel, scaled about (cx, cy),
@@ -63,9 +60,6 @@ tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
         columns2_[j] = sampleIndex(sx2, width_);
         sx2 += step2_;
     }
-    // Destination row i lies i pitches from the first: rows of the
-    // destination image, which hold the clipped region.
-    auto* first = reinterpret_cast<uint8_t*>(row);
     for (tjs_int i = 0; i < region.height; ++i) {
         const uint32_t* row1 = nullptr;
         const uint32_t* row2 = nullptr;
@@ -74,9 +68,8 @@ tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& regio
             result = readableRow(region.second, sampleIndex(sy2, height_), row2);
         if (result != TVP_S_OK)
             return result;
-        auto* target = reinterpret_cast<uint32_t*>(first + static_cast<ptrdiff_t>(i) * pitch);
         crossFadeSampled(row1, columns1_.get(), row2, columns2_.get(), width_,
-                         target + region.destinationX, count, phase_);
+                         targets.row(i) + region.destinationX, count, phase_);
         sy1 += step1_;
         sy2 += step2_;
     }

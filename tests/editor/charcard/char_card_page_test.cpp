@@ -416,6 +416,13 @@ TEST_F(CharCardPageTest, ListColumnsLineUp) {
         xColumn.insert(metrics.horizontalAdvance(text.left(text.indexOf(QStringLiteral("X:")))));
     }
     EXPECT_EQ(xColumn.size(), 1u);
+    // The open list draws with its view's font: there too every digit has
+    // one width, so numbers of as many digits take as much room.
+    const QFontMetrics shown(list()->view()->font());
+    std::set<int> digitWidths;
+    for (QChar digit : QStringLiteral("0123456789"))
+        digitWidths.insert(shown.horizontalAdvance(digit));
+    EXPECT_EQ(digitWidths.size(), 1u);
     // The list as the author sees it, with these entries in it.
     auto* view = qobject_cast<QListView*>(list()->view());
     ASSERT_NE(view, nullptr);

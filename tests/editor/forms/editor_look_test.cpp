@@ -37,7 +37,8 @@ bool save(QWidget* widget, const char* name) {
     return widget->grab().save(QString::fromStdString(quorvale_test::screenshotPath(name)));
 }
 
-/// The family of the face that draws each run of `text` in `font`.
+/// The family of the face that draws each run of `text` in `font`, in
+/// lower case (Qt keeps a substitute's family so).
 std::vector<QString> facesOf(const QString& text, const QFont& font) {
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -45,7 +46,7 @@ std::vector<QString> facesOf(const QString& text, const QFont& font) {
     layout.endLayout();
     std::vector<QString> faces;
     for (const QGlyphRun& run : layout.glyphRuns())
-        faces.push_back(run.rawFont().familyName());
+        faces.push_back(run.rawFont().familyName().toLower());
     return faces;
 }
 
@@ -109,16 +110,23 @@ TEST_F(EditorLookTest, DropDownsOpenNoHigherThanTheirTemplateSays) {
 
 TEST(EditorLook, SongFaceWithLatinOfOneWidth) {
     QFont font = FormView::dialogFont();
-    // Chinese in a Song face; Latin letters and digits all one width, so
-    // the list's "X:" and "Y:" columns line up whatever the character.
-    const std::vector<QString> faces = facesOf(QStringLiteral("字符卡"), font);
-    ASSERT_EQ(faces.size(), 1u);
-    EXPECT_EQ(faces[0], QStringLiteral("Noto Serif CJK SC"));
+    // Chinese and Latin in one Song face, as "宋体" has them.
+    for (const QString& text : {QStringLiteral("字符卡"), QStringLiteral("Segment标签800x600")}) {
+        const std::vector<QString> faces = facesOf(text, font);
+        ASSERT_EQ(faces.size(), 1u) << text.toStdString();
+        EXPECT_EQ(faces[0], QStringLiteral("ar pl uming cn")) << text.toStdString();
+    }
+    // At 9 points a Chinese character is 12 pixels wide and every Latin
+    // letter, digit and sign half of that, as the templates were laid out
+    // for; so the list's "X:" and "Y:" columns line up whatever the character.
     const QFontMetrics metrics(font);
-    std::set<int> widths;
-    for (QChar c : QStringLiteral("0123456789 AWiMl.:x~"))
-        widths.insert(metrics.horizontalAdvance(c));
-    EXPECT_EQ(widths.size(), 1u) << "Latin letters and digits of one width";
+    for (QChar c : QStringLiteral("字符卡间距帧"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), 12) << QString(c).toStdString();
+    for (QChar c : QStringLiteral("0123456789 AWiMl.:x~(/"))
+        EXPECT_EQ(metrics.horizontalAdvance(c), 6) << QString(c).toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("每行Cell数")), 3 * 12 + 4 * 6);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("动画持续时间(单位:1/50秒)")),
+              9 * 12 + 7 * 6);
     EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("W       X:")),
               metrics.horizontalAdvance(QStringLiteral("i       X:")));
     // The cell numbers' font, 16 pixels high and 8 wide: two digits fill a
@@ -127,6 +135,8 @@ TEST(EditorLook, SongFaceWithLatinOfOneWidth) {
     EXPECT_EQ(QFontMetrics(numbers).horizontalAdvance(QStringLiteral("10")), 16);
     EXPECT_EQ(QFontMetrics(numbers).horizontalAdvance(QStringLiteral("1234567890")), 80);
     EXPECT_EQ(QFontInfo(numbers).pixelSize(), 16);
+    EXPECT_EQ(facesOf(QStringLiteral("10"), numbers),
+              std::vector<QString>{QStringLiteral("ar pl uming cn")});
 }
 
 TEST_F(EditorLookTest, QtsOwnDialogsSpeakChinese) {
