@@ -161,6 +161,19 @@ TAVRELLE_AVX512 inline __m512i windowCounts(int x, int rows, int rx, int width) 
                               _mm512_set1_epi32(rows));
 }
 
+/// For each of sixteen counts n below 2^24 (exact as floats), the float
+/// just above (or at) 1 / n: division and the fused r * n - 1 round once,
+/// so r, 1 / n rounded to nearest, is raised by one place where it fell
+/// below.
+TAVRELLE_AVX512 inline __m512 reciprocalsAbove(__m512 n) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 r = _mm512_div_ps(one, n);
+    const __mmask16 below =
+        _mm512_cmp_ps_mask(_mm512_fmsub_ps(r, n, one), _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512i bits = _mm512_castps_si512(r);
+    return _mm512_castsi512_ps(_mm512_mask_add_epi32(bits, below, bits, _mm512_set1_epi32(1)));
+}
+
 struct FloatDivide {
     using Factor = float;
     /// The factors of four pixels: sixteen lanes.
@@ -174,19 +187,9 @@ struct FloatDivide {
     /// past `to`; the table has room): the float just above 1 / count.
     TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
                                             int width) {
-        const __m512 one = _mm512_set1_ps(1.0f);
-        for (int x = from; x < to; x += 16) {
-            // Counts below 2^24 are exact floats, and division and the fused
-            // r * n - 1 round once: r is 1 / n rounded to nearest, raised by
-            // one place where it fell below.
-            const __m512 n = _mm512_cvtepi32_ps(windowCounts(x, rows, rx, width));
-            const __m512 r = _mm512_div_ps(one, n);
-            const __mmask16 below =
-                _mm512_cmp_ps_mask(_mm512_fmsub_ps(r, n, one), _mm512_setzero_ps(), _CMP_LT_OQ);
-            const __m512i bits = _mm512_castps_si512(r);
-            _mm512_storeu_ps(table + x, _mm512_castsi512_ps(_mm512_mask_add_epi32(
-                                            bits, below, bits, _mm512_set1_epi32(1))));
-        }
+        for (int x = from; x < to; x += 16)
+            _mm512_storeu_ps(
+                table + x, reciprocalsAbove(_mm512_cvtepi32_ps(windowCounts(x, rows, rx, width))));
     }
     TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
         const __m512i copies = _mm512_set_epi32(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
@@ -217,19 +220,13 @@ struct CorrectedFloatDivide {
     /// from above and the count of each, interleaved.
     TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
                                             int width) {
-        const __m512 one = _mm512_set1_ps(1.0f);
         const __m512i low =
             _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
         const __m512i high =
             _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
         for (int x = from; x < to; x += 16) {
             const __m512 n = _mm512_cvtepi32_ps(windowCounts(x, rows, rx, width));
-            const __m512 r = _mm512_div_ps(one, n);
-            const __mmask16 below =
-                _mm512_cmp_ps_mask(_mm512_fmsub_ps(r, n, one), _mm512_setzero_ps(), _CMP_LT_OQ);
-            const __m512i bits = _mm512_castps_si512(r);
-            const __m512 above =
-                _mm512_castsi512_ps(_mm512_mask_add_epi32(bits, below, bits, _mm512_set1_epi32(1)));
+            const __m512 above = reciprocalsAbove(n);
             _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(above, low, n));
             _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(above, high, n));
         }
