@@ -189,6 +189,8 @@ TEST_F(TextBoxPageTest, ColourAndKeyBoxes) {
 }
 
 TEST_F(TextBoxPageTest, MacroNamesTheEngineCannotCallAreRefused) {
+    type(1063, "5");
+    type(1087, "wide");
     type(1088, "a b");
     click(1085);
     type(1088, "Position");
@@ -197,6 +199,10 @@ TEST_F(TextBoxPageTest, MacroNamesTheEngineCannotCallAreRefused) {
     click(1085);
     EXPECT_EQ(list()->count(), 0);
     EXPECT_FALSE(page_->hasUnsavedChanges());
+    // A refused name takes nothing from the boxes either.
+    EXPECT_EQ(working().layer, 0);
+    EXPECT_EQ(working().styleName, u"");
+    type(1087, "");
     type(1088, "positions");
     click(1085);
     EXPECT_EQ(entries(), QStringList{"positions()"});
