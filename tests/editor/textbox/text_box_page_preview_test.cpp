@@ -194,6 +194,35 @@ TEST_F(TextBoxPagePreviewTest, FrameImageWithItsKey) {
     EXPECT_EQ(box(1072)->text(), QStringLiteral("bad.png"));
 }
 
+TEST_F(TextBoxPagePreviewTest, FrameImageFarOrPartlyOnTheCanvas) {
+    // A 40 x 20 red image at zoom 8: 320 x 160 canvas pixels from 8 * left.
+    zoomTo(3);
+    loadFrame(plainImage("red.png", qRgb(255, 0, 0)));
+    ASSERT_GE(working().frameSlot, 0);
+    layout(0, 0, 0, 20);
+    margins(0, 0, 0, 0);
+    struct Case {
+        int left;
+        int redUpTo; ///< canvas columns 0 to this one show the image; -1 none
+    };
+    for (const Case& c : {Case{-3, 295}, Case{-39, 7}, Case{-40, -1}, Case{-99999999, -1},
+                          Case{99999999, -1}, Case{0, 319}}) {
+        // Written as selecting a style from a file does: the boxes take
+        // no sign when typed into.
+        box(1067)->setText(QString::number(c.left));
+        box(1069)->setText(QStringLiteral("999999999"));
+        const QImage shot = frame();
+        int redUpTo = -1;
+        while (redUpTo + 1 < shot.width() && shot.pixel(redUpTo + 1, 80) == qRgb(255, 0, 0))
+            ++redUpTo;
+        EXPECT_EQ(redUpTo, c.redUpTo) << c.left;
+        // Nothing of the image beyond its 40 columns.
+        if (c.redUpTo >= 0 && c.redUpTo + 9 < shot.width()) {
+            EXPECT_EQ(shot.pixel(c.redUpTo + 9, 80), qRgb(255, 255, 255)) << c.left;
+        }
+    }
+}
+
 TEST_F(TextBoxPagePreviewTest, StylesShareFrameImages) {
     layout(0, 0, 40, 20);
     loadFrame(plainImage("red.png", qRgb(255, 0, 0)));
