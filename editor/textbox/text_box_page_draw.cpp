@@ -2,13 +2,10 @@
 #include "../render/canvas_rect.h"
 #include "../render/renderer.h"
 #include "../render/sprite_drawer.h"
-#include "../render/texture_table.h"
 #include "../shell/page_host.h"
 #include "text_box_page.h"
 
 #include <QRect>
-
-#include <algorithm>
 
 namespace quorvale {
 
@@ -25,26 +22,19 @@ void TextBoxPage::draw(Renderer& renderer) {
     const double z = zoom;
     const CanvasRect layer{z * (double(s.left) + offsetX), z * (double(s.top) + offsetY),
                            z * s.width, z * s.height};
-    const QImage* image = renderer.textures().texture(s.frameSlot);
     if (s.frameSlot < 0) {
         // Alpha from the opacity, RGB from the colour, in 32-bit arithmetic.
         const uint32_t colour =
             (static_cast<uint32_t>(s.opacity) << 24) + static_cast<uint32_t>(s.color);
         fillCanvasRect(renderer, layer, canvas, colour);
     } else {
-        // The image's top-left width x height pixels at the layer's place.
-        // Drawn only when some of it can be seen: its translation is then
-        // within the canvas plus the image's zoomed size.
-        if (image && s.width > 0 && s.height > 0) {
-            const CanvasRect shown{layer.x, layer.y, z * std::min(s.width, image->width()),
-                                   z * std::min(s.height, image->height())};
-            SpriteDrawer& sprite = renderer.sprite();
-            if (intersectsCanvas(shown, canvas) && sprite.begin()) {
-                const QRect source(0, 0, s.width, s.height);
-                sprite.draw(s.frameSlot, &source, float(z), float(z), float(layer.x),
-                            float(layer.y));
-                sprite.end();
-            }
+        // The image's top-left width x height pixels at the layer's place;
+        // the sprite draws only the texels that reach the canvas.
+        SpriteDrawer& sprite = renderer.sprite();
+        if (sprite.begin()) {
+            const QRect source(0, 0, s.width, s.height);
+            sprite.draw(s.frameSlot, &source, float(z), float(z), float(layer.x), float(layer.y));
+            sprite.end();
         }
         drawCanvasRect(renderer, layer, canvas, 0xFF0000FFu);
     }
