@@ -37,6 +37,12 @@ TEST(NameTable, ReplacingKeepsThePlaceAndRemovingUnlinks) {
     EXPECT_EQ(order(table), (std::vector<std::u16string>{u"run"}));
     EXPECT_EQ(table.find(u"idle"), nullptr);
     EXPECT_EQ(table.find(u"Run"), nullptr) << "names compare exactly";
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.find(u"run"), nullptr);
+    table.put(u"run", 4); // a cleared name is new again
+    EXPECT_EQ(order(table), (std::vector<std::u16string>{u"run"}));
+    EXPECT_EQ(*table.find(u"run"), 4);
 }
 
 TEST(NameTable, BulkLoadKeepsTheOrderItReads) {
