@@ -29,9 +29,11 @@ void TextBoxPage::draw(Renderer& renderer) {
         fillCanvasRect(renderer, layer, canvas, colour);
     } else {
         // The image's top-left width x height pixels at the layer's place;
-        // the sprite draws only the texels that reach the canvas.
+        // the sprite draws only the texels that reach the canvas. A size of
+        // 0 or less shows nothing (and a QRect's right edge, x + width - 1,
+        // would overflow for the most negative width).
         SpriteDrawer& sprite = renderer.sprite();
-        if (sprite.begin()) {
+        if (s.width > 0 && s.height > 0 && sprite.begin()) {
             const QRect source(0, 0, s.width, s.height);
             sprite.draw(s.frameSlot, &source, float(z), float(z), float(layer.x), float(layer.y));
             sprite.end();
