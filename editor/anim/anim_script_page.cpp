@@ -238,11 +238,9 @@ void AnimScriptPage::onChooseSegment() {
     showCellInBox(project_.selectedCell);
 
     setTimeline(&frames_, -1);
-    const int32_t values[] = {segment->originX,     segment->originY,  segment->cellWidth,
-                              segment->cellHeight,  segment->hSpacing, segment->vSpacing,
-                              segment->cellsPerRow, segment->rowCount};
+    const AnimGrid grid = gridOf(*segment);
     for (int i = 0; i < 8; ++i)
-        setBoxText(kFirstLayoutBox + i, QString::number(values[i]));
+        setBoxText(kFirstLayoutBox + i, QString::number(grid.*kAnimGridValues[i]));
 }
 
 void AnimScriptPage::onSetDuration() {
