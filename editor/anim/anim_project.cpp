@@ -60,10 +60,9 @@ bool AnimProject::setDuration(int32_t frames, bool loop) {
     AnimSegment& s = *currentSegment;
     const int32_t framesBefore = s.frameCount();
     const uint8_t loopBefore = s.loop();
-    const size_t keyframesBefore = s.keyframes().size();
+    // Keyframes lie before the duration, so only a new duration drops any.
     s.setFrameCount(frames, loop);
-    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore ||
-               s.keyframes().size() != keyframesBefore;
+    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore;
     return true;
 }
 
