@@ -210,8 +210,7 @@ void AnimScriptPage::onDeleteSegment() {
     const QListWidgetItem* item = segmentList()->currentItem();
     if (!item || !item->isSelected())
         return;
-    project_.deleteSegment(item->text().toStdU16String());
-    project_.currentSegment = nullptr; // whichever segment was deleted
+    project_.deleteSegment(item->text().toStdU16String()); // no segment stays chosen
     clearTimeline();
     refillSegmentList();
 }
