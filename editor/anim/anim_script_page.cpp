@@ -383,9 +383,11 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
     return EditorPage::eventFilter(watched, event);
 }
 
-void AnimScriptPage::saveProject() {
-    if (!project_.saveProject())
-        showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+bool AnimScriptPage::saveProject() {
+    if (project_.saveProject())
+        return true;
+    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+    return false;
 }
 
 void AnimScriptPage::exportScript() {
@@ -398,12 +400,7 @@ bool AnimScriptPage::hasUnsavedChanges() const {
 }
 
 bool AnimScriptPage::saveChanges() {
-    if (!project_.hasUnsavedChanges())
-        return true;
-    if (project_.saveProject())
-        return true;
-    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
-    return false;
+    return !project_.hasUnsavedChanges() || saveProject();
 }
 
 bool AnimScriptPage::stepPlayback() {
