@@ -307,8 +307,8 @@ void AnimScriptPage::showCellInBox(int64_t cell) {
 void AnimScriptPage::onChooseCell() {
     const int64_t cell = cellOfEntry(cellBox()->currentIndex());
     project_.selectedCell = static_cast<int32_t>(cell);
-    // Near the window's end the window moves on, so that every cell of a
-    // large grid can be reached.
+    // The window centres on the chosen cell (as far as the grid allows), so
+    // that every cell of a large grid can be reached.
     if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
         refillCellBox(cellWindowStart(cell));
         showCellInBox(cell);
