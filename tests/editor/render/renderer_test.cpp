@@ -286,6 +286,19 @@ TEST(TextCache, TheSameTextInTheSameLookIsDrawnOnce) {
     EXPECT_EQ(cache.bytes(), 4 * (4 * 24 * 16) + 4 * 24 * 17);
 }
 
+TEST(TextCache, StartsAfreshAfterManyFonts) {
+    // One text in each of 100 fonts: the cache keeps those of fewer than 64
+    // fonts, so looking a font up never searches a long list.
+    TextCache cache;
+    for (int i = 0; i < 100; ++i) {
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(5 + i);
+        cache.picture(font, QStringLiteral("7"), QSize(24, 16), 0xFFFFFFFFu);
+        ASSERT_LT(cache.size(), 64) << i;
+    }
+    EXPECT_GT(cache.size(), 0);
+}
+
 /// A texture file made for the test: w x h of one colour, or a pattern.
 std::string writeImage(const std::string& name, int w, int h, uint32_t colour) {
     DecodedImage image;
