@@ -169,7 +169,8 @@ void BM_IdleEditorCpu(benchmark::State& state) {
 /// One tick of the character card page with a 4000 x 3000 image and a
 /// 1000 x 1000 grid of numbered cells: the frame's own work, no wait.
 /// range(0): the zoom; range(1) and range(2): the cells' width and height
-/// in pixels (8 x 16 at zoom 1 is the most numbers a frame draws: about 6600).
+/// in pixels (8 x 16 at zoom 1, the closest cells whose numbers show, draws
+/// 128 x 48 = 6144 numbers and the frame-rate text).
 void BM_CardGridTick(benchmark::State& state) {
     Renderer renderer;
     MainDialog dialog(renderer, makeEditorPage);

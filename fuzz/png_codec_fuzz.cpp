@@ -5,6 +5,7 @@
 // its IDAT chunks taken as the uncompressed rows and compressed here: the
 // mutations then reach the chunk rules, the row filters and every pixel
 // format.
+#include "png_chunk.h"
 #include "png_codec.h"
 
 #include <zlib.h>
@@ -14,27 +15,9 @@
 
 namespace {
 
+using tavrelle_host::appendChunk;
+using tavrelle_host::bigEndian32;
 using tavrelle_host::Picture;
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-void appendBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void appendChunk(std::vector<uint8_t>& png, const uint8_t* type, const uint8_t* body,
-                 size_t length) {
-    appendBigEndian32(png, static_cast<uint32_t>(length));
-    const size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), body, body + length);
-    appendBigEndian32(
-        png, static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(length + 4))));
-}
 
 /// The file rebuilt chunk by chunk with right CRCs; with `packRows`, the
 /// IDAT chunks' data joined, compressed and written as one IDAT chunk where

@@ -14,8 +14,9 @@ public:
     tjs_error TVP_STDCALL endUpdate() override;
     /// Clips the region to the image and to the destination and produces
     /// what is left. A region with no pixel left writes nothing and succeeds.
-    /// Missing images, a source smaller than the image, and failing size or
-    /// row requests end the call with the engine's error (or TVP_E_FAIL).
+    /// Missing images, a source smaller than the image, and failing size,
+    /// pitch or row requests end the call with the engine's error (or
+    /// TVP_E_FAIL).
     tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) final;
     tjs_error TVP_STDCALL finalImage(iTVPScanLineProvider** output, iTVPScanLineProvider* first,
                                      iTVPScanLineProvider* second) override;

@@ -16,7 +16,7 @@ struct Axis {
     tjs_int& second;
 };
 
-/// Moves `value` on by `skip` (0..2^32), saturating at the int32 range: a
+/// Moves `value` on by `skip` (0..2^31), saturating at the int32 range: a
 /// source offset is only a position to sample from, never an index.
 tjs_int advanced(tjs_int value, int64_t skip) {
     return static_cast<tjs_int>(std::min<int64_t>(value + skip, INT32_MAX));

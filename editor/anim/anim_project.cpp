@@ -19,49 +19,17 @@ void AnimProject::clearSegments() {
     changed_ = false;
 }
 
-int32_t& AnimProject::value(AnimLayoutValue which) {
-    switch (which) {
-    case AnimLayoutValue::OriginX:
-        return layout.originX;
-    case AnimLayoutValue::OriginY:
-        return layout.originY;
-    case AnimLayoutValue::CellWidth:
-        return layout.cellWidth;
-    case AnimLayoutValue::CellHeight:
-        return layout.cellHeight;
-    case AnimLayoutValue::HSpacing:
-        return layout.hSpacing;
-    case AnimLayoutValue::VSpacing:
-        return layout.vSpacing;
-    case AnimLayoutValue::CellsPerRow:
-        return layout.cellsPerRow;
-    case AnimLayoutValue::RowCount:
-    default:
-        return layout.rowCount;
-    }
-}
-
 void AnimProject::setLayoutValue(AnimLayoutValue which, int32_t newValue) {
-    value(which) = newValue;
-    if (!currentSegment) {
-        layoutMatches = false;
-        return;
-    }
-    const AnimSegment& s = *currentSegment;
-    const int32_t segmentValues[] = {s.originX,  s.originY,  s.cellWidth,   s.cellHeight,
-                                     s.hSpacing, s.vSpacing, s.cellsPerRow, s.rowCount};
-    layoutMatches = segmentValues[static_cast<int>(which)] == newValue;
+    int32_t AnimGrid::*const value = kAnimGridValues[static_cast<int>(which)];
+    layout.*value = newValue;
+    layoutMatches = currentSegment && gridOf(*currentSegment).*value == newValue;
 }
 
 bool AnimProject::putSegment(const std::u16string& label) {
     if (!isJumpableLabel(label))
         return false;
     const AnimSegment* existing = segments.find(label);
-    const bool sameGrid =
-        existing && existing->originX == layout.originX && existing->originY == layout.originY &&
-        existing->cellWidth == layout.cellWidth && existing->cellHeight == layout.cellHeight &&
-        existing->hSpacing == layout.hSpacing && existing->vSpacing == layout.vSpacing &&
-        existing->cellsPerRow == layout.cellsPerRow && existing->rowCount == layout.rowCount;
+    const bool sameGrid = existing && gridOf(*existing) == layout;
     if (!quorvale::putSegment(segments, label, layout))
         return false;
     changed_ = changed_ || !sameGrid;
@@ -92,10 +60,9 @@ bool AnimProject::setDuration(int32_t frames, bool loop) {
     AnimSegment& s = *currentSegment;
     const int32_t framesBefore = s.frameCount();
     const uint8_t loopBefore = s.loop();
-    const size_t keyframesBefore = s.keyframes().size();
+    // Keyframes lie before the duration, so only a new duration drops any.
     s.setFrameCount(frames, loop);
-    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore ||
-               s.keyframes().size() != keyframesBefore;
+    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore;
     return true;
 }
 

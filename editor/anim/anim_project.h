@@ -95,7 +95,6 @@ public:
     void loadProject();
 
 private:
-    int32_t& value(AnimLayoutValue which);
     bool changed_ = false;
 };
 

@@ -210,8 +210,7 @@ void AnimScriptPage::onDeleteSegment() {
     const QListWidgetItem* item = segmentList()->currentItem();
     if (!item || !item->isSelected())
         return;
-    project_.deleteSegment(item->text().toStdU16String());
-    project_.currentSegment = nullptr; // whichever segment was deleted
+    project_.deleteSegment(item->text().toStdU16String()); // no segment stays chosen
     clearTimeline();
     refillSegmentList();
 }
@@ -238,11 +237,9 @@ void AnimScriptPage::onChooseSegment() {
     showCellInBox(project_.selectedCell);
 
     setTimeline(&frames_, -1);
-    const int32_t values[] = {segment->originX,     segment->originY,  segment->cellWidth,
-                              segment->cellHeight,  segment->hSpacing, segment->vSpacing,
-                              segment->cellsPerRow, segment->rowCount};
+    const AnimGrid grid = gridOf(*segment);
     for (int i = 0; i < 8; ++i)
-        setBoxText(kFirstLayoutBox + i, QString::number(values[i]));
+        setBoxText(kFirstLayoutBox + i, QString::number(grid.*kAnimGridValues[i]));
 }
 
 void AnimScriptPage::onSetDuration() {
@@ -310,8 +307,8 @@ void AnimScriptPage::showCellInBox(int64_t cell) {
 void AnimScriptPage::onChooseCell() {
     const int64_t cell = cellOfEntry(cellBox()->currentIndex());
     project_.selectedCell = static_cast<int32_t>(cell);
-    // Near the window's end the window moves on, so that every cell of a
-    // large grid can be reached.
+    // The window centres on the chosen cell (as far as the grid allows), so
+    // that every cell of a large grid can be reached.
     if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
         refillCellBox(cellWindowStart(cell));
         showCellInBox(cell);
@@ -386,9 +383,11 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
     return EditorPage::eventFilter(watched, event);
 }
 
-void AnimScriptPage::saveProject() {
-    if (!project_.saveProject())
-        showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+bool AnimScriptPage::saveProject() {
+    if (project_.saveProject())
+        return true;
+    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+    return false;
 }
 
 void AnimScriptPage::exportScript() {
@@ -401,12 +400,7 @@ bool AnimScriptPage::hasUnsavedChanges() const {
 }
 
 bool AnimScriptPage::saveChanges() {
-    if (!project_.hasUnsavedChanges())
-        return true;
-    if (project_.saveProject())
-        return true;
-    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
-    return false;
+    return !project_.hasUnsavedChanges() || saveProject();
 }
 
 bool AnimScriptPage::stepPlayback() {

@@ -74,7 +74,8 @@ private:
     void onChooseCell();
     void onAddKeyframe();
     void onDeleteKeyframe();
-    void saveProject();
+    /// The "保存" button: false (and the author told) when it failed.
+    bool saveProject();
     void exportScript();
     /// One step of test-mode playback; false when there is nothing to show.
     bool stepPlayback();

@@ -16,6 +16,18 @@ void assignGrid(AnimSegment& segment, const AnimGrid& grid) {
 
 } // namespace
 
+bool AnimGrid::operator==(const AnimGrid& other) const {
+    for (int32_t AnimGrid::*value : kAnimGridValues)
+        if (this->*value != other.*value)
+            return false;
+    return true;
+}
+
+AnimGrid gridOf(const AnimSegment& segment) {
+    return AnimGrid{segment.originX,  segment.originY,  segment.cellWidth,   segment.cellHeight,
+                    segment.hSpacing, segment.vSpacing, segment.cellsPerRow, segment.rowCount};
+}
+
 bool putSegment(SegmentTable& table, const std::u16string& label, const AnimGrid& grid) {
     if (label.empty() || grid.cellWidth <= 0 || grid.cellHeight <= 0 || grid.cellsPerRow <= 0 ||
         grid.rowCount <= 0)

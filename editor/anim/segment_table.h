@@ -14,7 +14,18 @@ using SegmentTable = NameTable<AnimSegment>;
 struct AnimGrid {
     int32_t originX = 0, originY = 0, cellWidth = 0, cellHeight = 0;
     int32_t hSpacing = 0, vSpacing = 0, cellsPerRow = 0, rowCount = 0;
+
+    bool operator==(const AnimGrid& other) const;
 };
+
+/// The grid values one by one, in file order (also the order of the
+/// animation page's layout boxes).
+inline constexpr int32_t AnimGrid::*kAnimGridValues[8] = {
+    &AnimGrid::originX,  &AnimGrid::originY,  &AnimGrid::cellWidth,   &AnimGrid::cellHeight,
+    &AnimGrid::hSpacing, &AnimGrid::vSpacing, &AnimGrid::cellsPerRow, &AnimGrid::rowCount};
+
+/// The grid of `segment`.
+AnimGrid gridOf(const AnimSegment& segment);
 
 /// Creates the segment `label` with `grid`, or gives an existing one the new
 /// grid (its duration, loop and keyframes stay). Nothing happens for an

@@ -30,10 +30,7 @@ CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
     f.on(kLoad, ControlEvent::Clicked, [this] { onLoad(); });
     f.on(kList, ControlEvent::SelectionChanged, [this] { onSelect(); });
     f.on(kGrid, ControlEvent::Clicked, [this] { updateMode(); });
-    f.on(kOrdered, ControlEvent::Clicked, [this] {
-        card_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
-        form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
-    });
+    f.on(kOrdered, ControlEvent::Clicked, [this] { updateMode(); });
     for (int i = 0; i < 8; ++i) {
         const int id = kFirstBox + i;
         f.on(id, ControlEvent::Changed, [this, id, i] {
@@ -65,6 +62,7 @@ CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
 
 void CharCardPage::updateMode() {
     card_.setGridMode(form().get<QCheckBox>(kGrid)->isChecked());
+    card_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
     for (int id = 1028; id <= 1031; ++id)
         form().control(id)->setEnabled(card_.gridMode);
     form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
@@ -118,8 +116,6 @@ void CharCardPage::takeShownLayout() {
             card_.setLayoutValue(static_cast<LayoutValue>(i),
                                  static_cast<int32_t>(readNumberBox(text, 9)));
     }
-    card_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
-    form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
 }
 
 void CharCardPage::loadImage(const QString& path) {

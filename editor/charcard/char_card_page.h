@@ -35,10 +35,13 @@ public:
 private:
     void onLoad();
     void onSelect();
+    /// The card takes "分布规则" and "排列有序" as ticked; the boxes they
+    /// govern are enabled to match.
     void updateMode();
     void refreshList();
     void writeBox(int id, int32_t value);
     void releaseImage();
+    /// The card takes the value of each layout box that holds a number.
     void takeShownLayout();
 
     CharCard card_;

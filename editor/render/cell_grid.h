@@ -60,7 +60,7 @@ bool cellNumbersShown(const CellGrid& grid, const CanvasView& view);
 /// top-left aligned and clipped to the 24 x 16 canvas pixels at the cell's
 /// top-left corner. Nothing unless cellNumbersShown; then only the cells
 /// whose box touches the canvas: at most (width + 24) / 8 + 1 across by
-/// (height + 16) / 16 + 1 down, about 6700 on a 1024 x 768 canvas.
+/// (height + 16) / 16 + 1 down, 132 x 50 = 6600 on a 1024 x 768 canvas.
 void drawCellNumbers(Renderer& renderer, const QFont& font, const CellGrid& grid,
                      const CanvasView& view, uint32_t colour);
 

@@ -20,6 +20,13 @@
 #include <iterator>
 
 namespace quorvale {
+namespace {
+
+/// The menu commands that show pages 0, 1 and 2.
+constexpr int kPageCommands[] = {kCommandCharCard, kCommandAnimScript, kCommandTextBox};
+constexpr int kPageCount = static_cast<int>(std::size(kPageCommands));
+
+} // namespace
 
 MainDialog::MainDialog(Renderer& renderer, PageFactory pages, QWidget* parent)
     : QDialog(parent), renderer_(renderer), pageFactory_(std::move(pages)) {
@@ -166,22 +173,14 @@ QAction* MainDialog::menuAction(int commandId) const {
 }
 
 void MainDialog::command(int commandId) {
-    switch (commandId) {
-    case kCommandCharCard:
-        switchPage(commandId, 0);
-        break;
-    case kCommandAnimScript:
-        switchPage(commandId, 1);
-        break;
-    case kCommandTextBox:
-        switchPage(commandId, 2);
-        break;
-    case kCommandExit:
-        accept();
-        break;
-    default:
-        break;
+    for (int index = 0; index < kPageCount; ++index) {
+        if (kPageCommands[index] == commandId) {
+            switchPage(commandId, index);
+            return;
+        }
     }
+    if (commandId == kCommandExit)
+        accept();
 }
 
 void MainDialog::switchPage(int commandId, int index) {
@@ -227,11 +226,10 @@ void MainDialog::done(int result) {
 }
 
 bool MainDialog::settleUnsavedChanges() {
-    static constexpr int kPageCommands[] = {kCommandCharCard, kCommandAnimScript, kCommandTextBox};
     std::vector<int> order;
     if (host_.currentPage() >= 0)
         order.push_back(host_.currentPage());
-    for (int index = 0; index < static_cast<int>(std::size(kPageCommands)); ++index)
+    for (int index = 0; index < kPageCount; ++index)
         if (index != host_.currentPage())
             order.push_back(index);
     for (int index : order) {

@@ -18,8 +18,9 @@ namespace {
 /// above 1 / n, and a channel sum S <= 255 n (< 2^24, exact as float),
 /// S * r lies in [S / n, S / n + 255 * 2^-23]; its rounding lands below the
 /// next integer when 1 / n > 255 * 2^-23 + 2^-17 (half a unit in the last
-/// place below 256), that is n < 26296. Exact quotients are reached from
-/// above, since S * r >= S / n. So truncation gives floor(S / n).
+/// place below 256), that is n < 26296 (the limit rounds 255 up to 256:
+/// n < 2^17 / 5). Exact quotients are reached from above, since
+/// S * r >= S / n. So truncation gives floor(S / n).
 constexpr int kFloatWindowLimit = 26214;
 
 /// The float just above (or at) 1 / n.

@@ -112,10 +112,6 @@ struct WeightReciprocals {
     }
 };
 
-} // namespace
-
-namespace {
-
 /// The four channels of a pixel in the four 16-bit lanes of a word.
 inline uint64_t spread(uint32_t pixel) {
     uint64_t v = pixel;

@@ -37,10 +37,10 @@ void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
         tables.weightPairs[w] = 0x0001000100010001ull * static_cast<uint64_t>((255 - w) | w << 8);
 }
 
-/// Sixteen pixels' targets from their rule entries: the target column and
-/// row, the weight, and which lie inside the image.
+/// Sixteen pixels' targets from their rule entries: the displacement, the
+/// weight, and which targets lie inside the image.
 struct Targets {
-    __m512i tx, ty, weight;
+    __m512i dx, dy, weight;
     __mmask16 inside;
 };
 
@@ -60,14 +60,14 @@ TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width,
     const __m512i cosine = _mm512_srai_epi32(_mm512_slli_epi32(turn, 16), 16);
     const __m512i sine = _mm512_srai_epi32(turn, 16);
     // |table * D * t| < 2^27; the arithmetic shift is the floor division.
-    const __m512i dx = _mm512_srai_epi32(_mm512_mullo_epi32(cosine, reach), 19);
-    const __m512i dy = _mm512_srai_epi32(_mm512_mullo_epi32(sine, reach), 19);
     Targets targets;
-    targets.tx =
-        _mm512_add_epi32(_mm512_add_epi32(_mm512_load_si512(kIota), _mm512_set1_epi32(x)), dx);
-    targets.ty = _mm512_add_epi32(_mm512_set1_epi32(y), dy);
-    targets.inside = _mm512_cmplt_epu32_mask(targets.tx, _mm512_set1_epi32(width)) &
-                     _mm512_cmplt_epu32_mask(targets.ty, _mm512_set1_epi32(height));
+    targets.dx = _mm512_srai_epi32(_mm512_mullo_epi32(cosine, reach), 19);
+    targets.dy = _mm512_srai_epi32(_mm512_mullo_epi32(sine, reach), 19);
+    const __m512i tx = _mm512_add_epi32(
+        _mm512_add_epi32(_mm512_load_si512(kIota), _mm512_set1_epi32(x)), targets.dx);
+    const __m512i ty = _mm512_add_epi32(_mm512_set1_epi32(y), targets.dy);
+    targets.inside = _mm512_cmplt_epu32_mask(tx, _mm512_set1_epi32(width)) &
+                     _mm512_cmplt_epu32_mask(ty, _mm512_set1_epi32(height));
     targets.weight = _mm512_srli_epi32(step, 16);
     return targets;
 }
@@ -86,13 +86,8 @@ TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int heig
         const Targets t =
             targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height, tables);
         // For a target inside, |dy * width + dx| < width * height < 2^31.
-        const __m512i dx =
-            _mm512_sub_epi32(t.tx, _mm512_add_epi32(_mm512_set1_epi32(x),
-                                                    _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8,
-                                                                     7, 6, 5, 4, 3, 2, 1, 0)));
-        const __m512i dy = _mm512_sub_epi32(t.ty, _mm512_set1_epi32(y));
         const __m512i offset =
-            _mm512_add_epi32(_mm512_mullo_epi32(dy, _mm512_set1_epi32(width)), dx);
+            _mm512_add_epi32(_mm512_mullo_epi32(t.dy, _mm512_set1_epi32(width)), t.dx);
         _mm512_mask_storeu_epi32(
             distances + x, lanes,
             _mm512_mask_mov_epi32(_mm512_set1_epi32(kFlightSkipped), t.inside, offset));

@@ -66,22 +66,29 @@ TEST_P(CrossFadeRowTest, MatchesThePlainKernelBitForBit) {
 
 TEST_P(CrossFadeRowTest, EveryChannelPairAndPhaseMatchesThePixelRule) {
     const CrossFadeRowFunction fast = crossFadeRowFor(GetParam());
-    // All 256 x 256 channel pairs in a colour channel and in alpha (with its
+    // All 256 x 256 channel pairs in every colour channel at once (each
+    // channel runs through the pairs in an order of its own, so that a
+    // channel taken from the wrong place shows), then in alpha (with its
     // transparent cases), at every phase.
-    for (int shift : {8, 24}) {
+    for (const bool alpha : {false, true}) {
         std::vector<uint32_t> a(65536), b(65536), out(65536);
-        for (int i = 0; i < 65536; ++i) {
-            // Alpha 0x80 keeps the pixels opaque where the tested channel is
-            // another one.
-            const uint32_t rest = shift == 24 ? 0 : 0x80000000u;
-            a[i] = rest | static_cast<uint32_t>(i & 0xFF) << shift;
-            b[i] = rest | static_cast<uint32_t>(i >> 8) << shift;
+        for (uint32_t i = 0; i < 65536; ++i) {
+            const uint32_t low = i & 0xFF, high = i >> 8;
+            if (alpha) {
+                a[i] = low << 24;
+                b[i] = high << 24;
+            } else {
+                // Alpha 0x80: opaque pixels. Blue takes the pair (low, high),
+                // green (high, low), red both moved on by 0x55 and 0xAA.
+                a[i] = 0x80000000u | ((low + 0x55) & 0xFF) << 16 | high << 8 | low;
+                b[i] = 0x80000000u | ((high + 0xAA) & 0xFF) << 16 | low << 8 | high;
+            }
         }
         for (int p = 0; p <= 255; ++p) {
             fast(a.data(), b.data(), out.data(), 65536, p);
             for (int i = 0; i < 65536; ++i)
                 ASSERT_EQ(out[i], crossFadePixel(a[i], b[i], p))
-                    << "channel " << shift / 8 << " pair " << i << " at " << p;
+                    << (alpha ? "alpha" : "colour") << " pair " << i << " at " << p;
         }
     }
 }

@@ -123,6 +123,32 @@ TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
     }
 }
 
+TEST_P(RebuildFlight, LongestFlightsLandOnTheBackground) {
+    // Distance 255 and threshold 0 at phase 255: each pixel flies its
+    // direction's full length, 126 rows down (direction 64), 127 up (192),
+    // 127 columns right (0) or left (128), onto background rows that must
+    // already be in place when it lands.
+    FlightTables tables;
+    fillFlightTables(tables);
+    const int w = 150, h = 300;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::mt19937 random(37);
+    std::vector<uint32_t> a(n), b(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = random();
+        b[i] = random();
+    }
+    VectorRows first(a, w), second(b, w);
+    for (const uint32_t direction : {64u, 192u, 0u, 128u}) {
+        const std::vector<uint32_t> rule(n, 0xFF00FF00u | direction);
+        const FlightFrame frame{&first, &second, rule.data(), &tables, w, h, 255, false};
+        std::vector<uint32_t> plain(n), quick(n), scratch(flightScratchValues(w));
+        rebuildFlightReference(frame, plain.data());
+        rebuildFlightFor(GetParam())(frame, quick.data(), scratch.data());
+        EXPECT_EQ(plain, quick) << "direction " << direction;
+    }
+}
+
 TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
     std::mt19937 random(29);
     FlightTables tables;

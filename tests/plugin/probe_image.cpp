@@ -22,9 +22,14 @@ void ProbeImage::failSize(tjs_error error) {
     sizeError_ = error;
 }
 
+void ProbeImage::failPitch(tjs_error error) {
+    pitchError_ = error;
+}
+
 void ProbeImage::clearFailures() {
     failingRow_ = -1;
     sizeError_ = 0;
+    pitchError_ = 0;
 }
 
 tavrelle_host::Picture ProbeImage::picture() const {
@@ -76,6 +81,8 @@ tjs_error TVP_STDCALL ProbeImage::pixelFormat(tjs_int* bitsPerPixel) {
 }
 
 tjs_error TVP_STDCALL ProbeImage::pitchBytes(tjs_int* pitch) {
+    if (pitchError_ < 0)
+        return pitchError_;
     *pitch = (bottomUp_ ? -stride_ : stride_) * 4;
     return 0;
 }

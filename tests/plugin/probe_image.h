@@ -29,6 +29,8 @@ public:
     void failRow(int row, tjs_error error);
     /// imageWidth and imageHeight fail with `error`.
     void failSize(tjs_error error);
+    /// pitchBytes fails with `error`, its output left alone.
+    void failPitch(tjs_error error);
     void clearFailures();
 
     /// The pixels inside the guards.
@@ -68,6 +70,7 @@ private:
     int failingRow_ = -1;
     tjs_error rowError_ = 0;
     tjs_error sizeError_ = 0;
+    tjs_error pitchError_ = 0;
     int outsideRequests_ = 0;
     int references_ = 1;
 };

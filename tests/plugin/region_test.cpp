@@ -213,6 +213,29 @@ TEST_P(RegionTest, FailingSizeQueryEndsTheCallWithItsError) {
     EXPECT_EQ(destination.picture(), Picture(kWidth, kHeight, ProbeImage::kCanary));
 }
 
+TEST_P(RegionTest, FailingPitchQueryEndsTheCallOrLeavesTheFrameWhole) {
+    // A transition that reaches its destination rows through the pitch ends
+    // the call with the engine's error and writes nothing; one that asks
+    // for every row does not need the pitch and gives the whole frame.
+    const Picture whole = wholeFrame();
+    auto run = startAtTick();
+    ASSERT_TRUE(run);
+    for (const bool bottomUp : {false, true}) {
+        SCOPED_TRACE(bottomUp ? "bottom-up destination" : "top-down destination");
+        ProbeImage first(first_), second(second_), destination(kWidth, kHeight, bottomUp);
+        destination.failPitch(-8);
+        const tjs_error result =
+            run->region(first, second, destination, 0, 0, kWidth, kHeight, 0, 0);
+        if (result == 0) {
+            EXPECT_EQ(destination.picture(), whole);
+        } else {
+            EXPECT_EQ(result, -8);
+            EXPECT_EQ(destination.picture(), Picture(kWidth, kHeight, ProbeImage::kCanary));
+        }
+        EXPECT_TRUE(destination.guardsIntact());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTransition, RegionTest, ::testing::ValuesIn(kTransitions),
                          [](const auto& info) {
                              std::string name = info.param.name;

@@ -16,8 +16,8 @@ for entry in msgnormal:800x600 frames: tail: extra_comment: small_on_canvas:800x
     "$cli" textset "$data/$case/input.ks" "$work/$case.ks" ${canvas:+--canvas "$canvas"} >/dev/null
     cmp "$work/$case.ks" "$data/$case/expected.ks" || fail "$case differs"
 done
-# The default canvas is 640 x 480, so the file's 640 x 480 takes effect: a
-# style without a size gets 640 x 480 (on an 800 x 600 canvas, 800 x 600).
+# Without --canvas the canvas is 640 x 480: the same file's style without a
+# size gets 640 x 480 there, where the golden file's got 800 x 600.
 "$cli" textset "$data/small_on_canvas/input.ks" "$work/default.ks" >/dev/null
 iconv -f UTF-16LE -t UTF-8 "$work/default.ks" | grep -q 'left=10 top=20 width=640 height=480 ' ||
     fail "640x480 file on the default canvas"

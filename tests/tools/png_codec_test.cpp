@@ -154,13 +154,11 @@ TEST(PngCodec, FixturesReadAsLibpngReadsThem) {
     }
 }
 
-TEST(PngCodec, WrittenFilesReadBackThroughLibpng) {
-    Picture picture(5, 3);
-    for (size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] = static_cast<uint32_t>(0x01000000u * (i * 17) + 0x00123456u * (i + 1));
-    const std::vector<uint8_t> bytes = encodePng(picture);
-    ASSERT_FALSE(bytes.empty());
-    const std::string path = ::testing::TempDir() + "png_codec_written.png";
+/// `bytes` saved as `fileName` read back through libpng, and decoded here,
+/// give `picture`.
+void expectReadBack(const std::vector<uint8_t>& bytes, const Picture& picture,
+                    const std::string& fileName) {
+    const std::string path = ::testing::TempDir() + fileName;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -169,6 +167,15 @@ TEST(PngCodec, WrittenFilesReadBackThroughLibpng) {
     ASSERT_TRUE(readPng(path, back, error)) << error;
     EXPECT_TRUE(back == picture);
     EXPECT_TRUE(decoded(bytes) == picture);
+}
+
+TEST(PngCodec, WrittenFilesReadBackThroughLibpng) {
+    Picture picture(5, 3);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = static_cast<uint32_t>(0x01000000u * (i * 17) + 0x00123456u * (i + 1));
+    const std::vector<uint8_t> bytes = encodePng(picture);
+    ASSERT_FALSE(bytes.empty());
+    expectReadBack(bytes, picture, "png_codec_written.png");
     EXPECT_TRUE(encodePng(Picture()).empty());
 }
 
@@ -192,15 +199,7 @@ TEST(PngCodec, LargeImageDataIsSplitIntoChunks) {
     EXPECT_EQ(dataChunks[0], 262144u);
     EXPECT_EQ(dataChunks[1], 262144u);
     EXPECT_GT(dataChunks[2], 400u * 1601u - 2 * 262144u);
-    const std::string path = ::testing::TempDir() + "png_codec_split.png";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    Picture back;
-    std::string error;
-    ASSERT_TRUE(readPng(path, back, error)) << error;
-    EXPECT_TRUE(back == picture);
-    EXPECT_TRUE(decoded(bytes) == picture);
+    expectReadBack(bytes, picture, "png_codec_split.png");
 }
 
 TEST(PngCodec, DamagedFilesAreRefused) {
@@ -243,6 +242,16 @@ TEST(PngCodec, DamagedFilesAreRefused) {
     PngFile ancillary = good;
     ancillary.chunks.push_back({"zzZZ", {1, 2}});
     EXPECT_EQ(decoded(ancillary.bytes()).pixels.size(), 4u);
+}
+
+TEST(PngCodec, AncillaryChunkWithBadCrcIsDropped) {
+    // Grey 2 is transparent by its tRNS chunk, which follows the signature
+    // (8 bytes) and IHDR (25): length and type (8), data (2), then the CRC.
+    PngFile keyed{2, 1, 8, 0, 0, {{"tRNS", {0, 2}}}, {0, 2, 3}};
+    std::vector<uint8_t> bytes = keyed.bytes();
+    EXPECT_EQ(decoded(bytes).pixels, (std::vector<uint32_t>{0x00020202u, 0xFF030303u}));
+    bytes[8 + 25 + 8 + 2] ^= 1;
+    EXPECT_EQ(decoded(bytes).pixels, (std::vector<uint32_t>{0xFF020202u, 0xFF030303u}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "png_codec.h"
 
+#include "png_chunk.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,21 +17,6 @@ constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint32_t kLargestSide = 32768;
 /// The most bytes of image data the encoder puts in one IDAT chunk.
 constexpr size_t kLargestDataChunk = size_t{1} << 18;
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-void appendBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-uint32_t chunkCrc(const uint8_t* typeAndData, size_t size) {
-    // zlib's crc32 takes the size as uInt; chunks are at most 2^31 - 1 bytes.
-    return static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(size)));
-}
 
 struct Header {
     uint32_t width = 0;
@@ -472,12 +459,8 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
         return {};
 
     std::vector<uint8_t> png(kSignature, kSignature + sizeof kSignature);
-    auto chunk = [&png](const char* type, const uint8_t* body, size_t length) {
-        appendBigEndian32(png, static_cast<uint32_t>(length));
-        const size_t start = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), body, body + length);
-        appendBigEndian32(png, chunkCrc(png.data() + start, length + 4));
+    auto chunk = [&png](const char* type, const uint8_t* data, size_t length) {
+        appendChunk(png, reinterpret_cast<const uint8_t*>(type), data, length);
     };
     std::vector<uint8_t> header;
     appendBigEndian32(header, static_cast<uint32_t>(width));

@@ -21,12 +21,12 @@ namespace quorvale {
 namespace fs = std::filesystem;
 
 void AnimPageFixture::SetUp() {
+    MainWindowTest::SetUp();
+    if (HasFatalFailure())
+        return;
     std::string pattern = (fs::temp_directory_path() / "animpage-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
-    renderer_.setPacing(false);
-    dialog_.show();
     dialog_.command(kCommandAnimScript);
     page_ = dynamic_cast<AnimScriptPage*>(dialog_.page(1));
     ASSERT_NE(page_, nullptr);

@@ -2,10 +2,8 @@
 // and the open-file dialog answering what the test chose.
 #pragma once
 
+#include "../gui/main_window_fixture.h"
 #include "anim/anim_script_page.h"
-#include "app/page_factory.h"
-#include "render/renderer.h"
-#include "shell/main_dialog.h"
 
 #include <QImage>
 #include <QString>
@@ -22,7 +20,7 @@ namespace quorvale {
 
 class Trackbar;
 
-class AnimPageFixture : public ::testing::Test {
+class AnimPageFixture : public quorvale_test::MainWindowTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -72,8 +70,6 @@ protected:
 
     std::string dir_;
     QString answer_;
-    Renderer renderer_;
-    MainDialog dialog_{renderer_, makeEditorPage};
     AnimScriptPage* page_ = nullptr;
 };
 

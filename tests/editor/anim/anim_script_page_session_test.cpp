@@ -269,6 +269,35 @@ TEST_F(AnimScriptPageSession, CellBoxAtTheEndsOfTheIntRange) {
         }
 }
 
+TEST_F(AnimScriptPageSession, NudgingStopsAtWhatTheBoxesRead) {
+    // A keyframe at the ends of what a destination box reads back (nine
+    // characters); the boxes are too narrow to type them.
+    SegmentTable table;
+    quorvale::putSegment(table, u"edge", AnimGrid{0, 0, 10, 10, 0, 0, 4, 2});
+    AnimSegment& edge = *table.find(u"edge");
+    edge.setFrameCount(1, false);
+    edge.setKeyframe(0, 0, 999999999, -99999999);
+    ASSERT_TRUE(saveProjectFile(file("stage.kasd"), table));
+    makeSheet("stage_a.png");
+    load(makeStage("stage.png"));
+    chooseSegment(QStringLiteral("edge"));
+    chooseMode(1);
+    ASSERT_EQ(edit(1055)->text(), QStringLiteral("999999999"));
+    ASSERT_EQ(edit(1056)->text(), QStringLiteral("-99999999"));
+    // Outwards the keys stop: the value shown stays the value used.
+    QTest::keyClick(edit(1055), Qt::Key_D);
+    QTest::keyClick(edit(1056), Qt::Key_W);
+    EXPECT_EQ(edit(1055)->text(), QStringLiteral("999999999"));
+    EXPECT_EQ(edit(1056)->text(), QStringLiteral("-99999999"));
+    EXPECT_EQ(page_->project().destX, 999999999);
+    EXPECT_EQ(page_->project().destY, -99999999);
+    // Inwards they move.
+    QTest::keyClick(edit(1055), Qt::Key_A);
+    QTest::keyClick(edit(1056), Qt::Key_S);
+    EXPECT_EQ(page_->project().destX, 999999998);
+    EXPECT_EQ(page_->project().destY, -99999998);
+}
+
 /// A stage with a gradient and a cell sheet with numbered cells, to look at.
 void makeScreenshotImages(const std::string& stage, const std::string& cells) {
     QImage image(320, 240, QImage::Format_RGB32);

@@ -581,6 +581,16 @@ TEST_F(AnimScriptPageTest, FailedWritesShowTheirMessage) {
     EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("保存失败!"));
     EXPECT_EQ(messages.messages[1].text, QStringLiteral("导出失败!"));
+    EXPECT_TRUE(page_->hasUnsavedChanges()) << "nothing was written";
+
+    // An export of no segments writes nothing, silently: still unsaved.
+    fs::remove(file("sheet.asd"));
+    chooseSegment(QStringLiteral("f"));
+    click(1049);
+    click(1061);
+    EXPECT_FALSE(fs::exists(file("sheet.asd")));
+    EXPECT_EQ(messages.messages.size(), 2u);
+    EXPECT_TRUE(page_->hasUnsavedChanges());
 }
 
 } // namespace

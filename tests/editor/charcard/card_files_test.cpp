@@ -1,15 +1,14 @@
 // The ".acd" project file and the ".kad" dictionary.
 #include "../common/act_as_nobody.h"
+#include "../common/file_size_limit.h"
 #include "charcard/card_files.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -133,17 +132,12 @@ TEST_F(CardFilesTest, FailedSavesKeepTheOldFiles) {
     };
     {
         SCOPED_TRACE("the disk fills up after 1000 bytes");
-        struct rlimit saved;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit small = saved;
-        small.rlim_cur = 1000; // below both files' sizes
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved1 = saveCardProject(card_), exported = exportCardDictionary(card_);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_FALSE(saved1);
-        EXPECT_FALSE(exported);
+        {
+            quorvale_test::FileSizeLimit full(1000); // below both files' sizes
+            ASSERT_TRUE(full.active());
+            EXPECT_FALSE(saveCardProject(card_));
+            EXPECT_FALSE(exportCardDictionary(card_));
+        }
         keptAsTheyWere();
     }
     {

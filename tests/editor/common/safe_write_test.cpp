@@ -2,15 +2,14 @@
 #include "act_as_nobody.h"
 #include "common/file_names.h"
 #include "common/safe_write.h"
+#include "file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -190,16 +189,11 @@ TEST_F(SafeWriteTest, FailureMidwayLeavesTheOldFileIntact) {
     const std::vector<uint8_t> old(100, 7);
     ASSERT_TRUE(writeFileSafely(file, old));
     // Files may grow to 1000 bytes only: the write of 5000 fails partway.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = writeFileSafely(file, std::vector<uint8_t>(5000, 9));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(written);
+    {
+        quorvale_test::FileSizeLimit full(1000);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(writeFileSafely(file, std::vector<uint8_t>(5000, 9)));
+    }
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(readWholeFile(file, bytes));
     EXPECT_EQ(bytes, old);

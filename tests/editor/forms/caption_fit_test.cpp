@@ -3,9 +3,8 @@
 // entries of drop-downs, measured against the room the widget style leaves
 // for the text.
 #include "../gui/gui_fixture.h"
-#include "app/page_factory.h"
+#include "../gui/main_window_fixture.h"
 #include "forms/form_view.h"
-#include "render/renderer.h"
 #include "shell/main_dialog.h"
 
 #include <QCheckBox>
@@ -90,16 +89,7 @@ std::vector<Caption> captionsIn(QWidget* form) {
     return captions;
 }
 
-class CaptionFitTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
-        renderer_.setPacing(false);
-        dialog_.show();
-    }
-    Renderer renderer_;
-    MainDialog dialog_{renderer_, makeEditorPage};
-};
+using CaptionFitTest = quorvale_test::MainWindowTest;
 
 TEST_F(CaptionFitTest, EveryCaptionFitsItsControl) {
     struct Case {

@@ -1,11 +1,10 @@
 // How the editor's controls look and speak: drop heights, the "宋体" faces,
 // Qt's own texts in Chinese, disabled scroll bars and unchecked menu entries.
 #include "../gui/gui_fixture.h"
-#include "app/page_factory.h"
+#include "../gui/main_window_fixture.h"
 #include "forms/drop_down.h"
 #include "forms/form_view.h"
 #include "render/page_font.h"
-#include "render/renderer.h"
 #include "shell/main_dialog.h"
 
 #include <QAbstractItemView>
@@ -50,16 +49,7 @@ std::vector<QString> facesOf(const QString& text, const QFont& font) {
     return faces;
 }
 
-class EditorLookTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
-        renderer_.setPacing(false);
-        dialog_.show();
-    }
-    Renderer renderer_;
-    MainDialog dialog_{renderer_, makeEditorPage};
-};
+using EditorLookTest = quorvale_test::MainWindowTest;
 
 TEST_F(EditorLookTest, DropDownsOpenNoHigherThanTheirTemplateSays) {
     struct Case {

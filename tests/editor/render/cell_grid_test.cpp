@@ -110,26 +110,7 @@ TEST_F(CellGridTest, LinesAndNumbersAtAKnownZoomAndOffset) {
     // Cell 6 (column 2, row 1) has its number box at (52, 26): its pixels
     // are the text "6" drawn top-left in that box, and nothing else but the
     // cell's own edges (x 52 and 72, y 26 and 42).
-    QImage six(24, 16, QImage::Format_RGB32);
-    six.fill(kBlack);
-    QPainter painter(&six);
-    painter.setFont(font_);
-    painter.setPen(QColor::fromRgba(kGreen));
-    painter.drawText(QRect(0, 0, 24, 16), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("6"));
-    painter.end();
-    int ink = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x) {
-            const int cx = 52 + x, cy = 26 + y;
-            if (cx == 52 || cx == 72 || cy == 26 || cy == 42)
-                continue;
-            const QColor want = QColor::fromRgb(six.pixel(x, y));
-            const QColor got = QColor::fromRgb(at(cx, cy));
-            ink += want.green() > 0 ? 1 : 0;
-            ASSERT_NEAR(got.green(), want.green(), 2) << cx << "," << cy;
-            ASSERT_EQ(got.red(), 0);
-        }
-    EXPECT_GT(ink, 10) << "the digit has ink";
+    expectNumber(52, 26, QStringLiteral("6"), {52, 72}, {26, 42});
     // Box 13 of a 4-column grid does not exist: below the last row is black.
     for (int y = 71; y < 87; ++y)
         for (int x = 4; x < 28; ++x)

@@ -261,6 +261,42 @@ TEST(TextCache, KeepsNoMoreThanItsBytes) {
     EXPECT_LE(most, TextCache::kCapacityBytes);
     EXPECT_EQ(cache.size(), static_cast<int>(cache.bytes() / (256 * 64 * 4)));
     EXPECT_LT(cache.size(), 600);
+    // 32 MiB hold 512 such pictures: the 513th started afresh, so the last
+    // 88 are kept.
+    EXPECT_EQ(cache.size(), 88);
+}
+
+TEST(TextCache, TheSameTextInTheSameLookIsDrawnOnce) {
+    TextCache cache;
+    QFont font(QStringLiteral("宋体")), other(QStringLiteral("宋体"));
+    font.setPixelSize(16);
+    other.setPixelSize(9);
+    const qint64 first =
+        cache.picture(font, QStringLiteral("12"), QSize(24, 16), 0xFF00FF00u).cacheKey();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cache.picture(font, QStringLiteral("12"), QSize(24, 16), 0xFF00FF00u).cacheKey(),
+                  first);
+    EXPECT_EQ(cache.size(), 1);
+    // Any other font, colour, box or text is a picture of its own.
+    cache.picture(other, QStringLiteral("12"), QSize(24, 16), 0xFF00FF00u);
+    cache.picture(font, QStringLiteral("12"), QSize(24, 16), 0xFFFF0000u);
+    cache.picture(font, QStringLiteral("12"), QSize(24, 17), 0xFF00FF00u);
+    cache.picture(font, QStringLiteral("13"), QSize(24, 16), 0xFF00FF00u);
+    EXPECT_EQ(cache.size(), 5);
+    EXPECT_EQ(cache.bytes(), 4 * (4 * 24 * 16) + 4 * 24 * 17);
+}
+
+TEST(TextCache, StartsAfreshAfterManyFonts) {
+    // One text in each of 100 fonts: the cache keeps those of fewer than 64
+    // fonts, so looking a font up never searches a long list.
+    TextCache cache;
+    for (int i = 0; i < 100; ++i) {
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(5 + i);
+        cache.picture(font, QStringLiteral("7"), QSize(24, 16), 0xFFFFFFFFu);
+        ASSERT_LT(cache.size(), 64) << i;
+    }
+    EXPECT_GT(cache.size(), 0);
 }
 
 /// A texture file made for the test: w x h of one colour, or a pattern.

@@ -296,6 +296,49 @@ TEST_F(MainDialogCloseTest, HiddenPagesAreShownAndAskedAboutToo) {
     EXPECT_FALSE(dialog_.isVisible());
 }
 
+TEST_F(MainDialogCloseTest, TheShownPageIsAskedFirstAndCancelStopsTheClose) {
+    using quorvale::SaveAnswer;
+    struct Case {
+        const char* what;
+        std::vector<SaveAnswer> answers;
+        std::vector<int> asked; ///< the page shown at each question
+        bool closed;
+    };
+    const Case cases[] = {
+        {"cancelled at the shown page", {SaveAnswer::Cancel}, {2}, false},
+        {"cancelled at the hidden page", {SaveAnswer::DontSave, SaveAnswer::Cancel}, {2, 0}, false},
+        {"both saved", {SaveAnswer::Save, SaveAnswer::Save}, {2, 0}, true}, // last: it closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i : {0, 2}) {
+            pages_[i]->unsaved = true;
+            pages_[i]->saves = 0;
+        }
+        dialog_.command(kCommandTextBox);
+        std::vector<int> asked;
+        std::vector<QString> texts;
+        quorvale::setSaveQuestionHandler([&](QWidget*, const QString&, const QString& text) {
+            asked.push_back(dialog_.host().currentPage());
+            texts.push_back(text);
+            return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1]
+                                                    : SaveAnswer::Cancel;
+        });
+        close(false);
+        quorvale_test::failOnUnexpectedMessages();
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0], QStringLiteral("“文字框设定文件”中的修改尚未保存，是否保存？"));
+        EXPECT_EQ(pages_[2]->saves, c.closed ? 1 : 0);
+        EXPECT_EQ(pages_[0]->saves, c.closed ? 1 : 0);
+        EXPECT_EQ(!dialog_.isVisible(), c.closed);
+        if (c.closed)
+            break;
+        // The window stays as it was left, the page of the last question shown.
+        EXPECT_EQ(dialog_.host().currentPage(), c.asked.back());
+    }
+}
+
 TEST(SaveQuestion, TheBoxAnswersAsItsButtonsSay) {
     // The question's own box, not the tests' stand-in: each way of leaving
     // it gives its answer.
