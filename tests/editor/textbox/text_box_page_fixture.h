@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../gui/gui_fixture.h"
+#include "../gui/main_window_fixture.h"
 #include "app/page_factory.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
@@ -49,7 +50,7 @@ inline std::u16string styleText(const std::u16string& name, const std::u16string
            u"visible=true]\r\n@endmacro\r\n\r\n";
 }
 
-class TextBoxPageTest : public ::testing::Test {
+class TextBoxPageTest : public MainWindowTest {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "textboxpage-XXXXXX").string();
@@ -59,10 +60,10 @@ protected:
         // file was read: the test's own folder.
         previousDirectory_ = fs::current_path();
         fs::current_path(dir_);
-        ASSERT_EQ(dialog_.initialise(), MainDialog::Start::Ready);
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(dialog_.host().canvasWidth(), 800); // the 1280 x 1024 test screen
-        renderer_.setPacing(false);
-        dialog_.show();
         dialog_.command(kCommandTextBox);
         page_ = dynamic_cast<TextBoxPage*>(dialog_.page(2));
         ASSERT_NE(page_, nullptr);
@@ -174,8 +175,6 @@ protected:
     fs::path previousDirectory_;
     QString answer_;
     QStringList filters_;
-    Renderer renderer_;
-    MainDialog dialog_{renderer_, makeEditorPage};
     TextBoxPage* page_ = nullptr;
 };
 
