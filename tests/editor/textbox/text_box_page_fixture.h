@@ -13,6 +13,7 @@
 #include "render/texture_table.h"
 #include "shell/main_dialog.h"
 #include "textbox/text_box_page.h"
+#include "textset_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,11 +36,7 @@ namespace quorvale_test {
 using namespace quorvale;
 namespace fs = std::filesystem;
 
-inline const std::u16string kHeader =
-    u";------------------------------------------------------------\r\n"
-    u";800x600文字框设定文件\r\n"
-    u";------------------------------------------------------------\r\n"
-    u"\r\n";
+inline const std::u16string kHeader = textsetHeader(u"800x600");
 
 /// A style section as the editor writes it, with the given tag attributes.
 inline std::u16string styleText(const std::u16string& name, const std::u16string& styleName,
