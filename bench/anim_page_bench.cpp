@@ -2,6 +2,8 @@
 // in each mode (no pacing wait) and choosing the segment (the cell box).
 // Run: build/bin/anim_page_bench
 #include "anim/anim_script_page.h"
+#include "editor_bench_main.h"
+
 #include "app/page_factory.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
@@ -109,12 +111,5 @@ BENCHMARK(BM_AnimChooseHugeSegment)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // A 1280 x 1024 screen: an 800 x 600 canvas.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORVALE_SCREEN_CONFIG, 1);
-    QApplication app(argc, argv);
-    FormView::installFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runEditorBenchmarks(argc, argv, QUORVALE_SCREEN_CONFIG, 800, 600);
 }

@@ -1,5 +1,7 @@
 // Editor frame costs beside a memcpy of the canvas, in the same run.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/editor_bench
+#include "editor_bench_main.h"
+
 #include "app/page_factory.h"
 #include "charcard/char_card_page.h"
 #include "common/safe_write.h"
@@ -51,15 +53,6 @@ std::string writeImage(int w, int h, const char* name) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     writeFileSafely(path, encodePng(noise(w, h)));
     return path;
-}
-
-void BM_MemcpyCanvas(benchmark::State& state) {
-    std::vector<uint32_t> a(kWidth * kHeight, 1), b(a.size());
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
 }
 
 /// One tick's own work (no pacing wait): clear, draw an image covering the
@@ -194,7 +187,6 @@ void BM_CardGridTick(benchmark::State& state) {
     state.counters["numbers"] = static_cast<double>(renderer.work().texts);
 }
 
-BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tick)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMicrosecond);
@@ -208,12 +200,5 @@ BENCHMARK(BM_IdleEditorCpu)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    setUpApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runEditorBenchmarks(argc, argv, nullptr, kWidth, kHeight);
 }

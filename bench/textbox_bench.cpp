@@ -2,6 +2,8 @@
 // reading and writing textset.ks, and one frame of its preview.
 // Run: build/bin/textbox_bench (offscreen, on a 1400 x 1050 screen: a
 // 1024 x 768 canvas).
+#include "editor_bench_main.h"
+
 #include "app/page_factory.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
@@ -29,15 +31,6 @@ namespace {
 using namespace quorvale;
 
 constexpr int kWidth = 1024, kHeight = 768;
-
-void BM_MemcpyCanvas(benchmark::State& state) {
-    std::vector<uint32_t> a(kWidth * kHeight, 1), b(a.size());
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
-}
 
 /// A document of `count` styles with names msg0, msg1, ...
 TextBoxDocument documentOf(int64_t count) {
@@ -125,7 +118,6 @@ void BM_TextBoxTick(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
 }
 
-BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadTextset)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteTextset)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextBoxTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -133,15 +125,6 @@ BENCHMARK(BM_TextBoxTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORVALE_SCREENS "/screen_1400x1050.json",
-               1);
-    if (!std::getenv("XDG_RUNTIME_DIR"))
-        setenv("XDG_RUNTIME_DIR", "/tmp", 1);
-    QApplication app(argc, argv);
-    FormView::installFontSubstitutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runEditorBenchmarks(argc, argv, QUORVALE_SCREENS "/screen_1400x1050.json", kWidth,
+                               kHeight);
 }
