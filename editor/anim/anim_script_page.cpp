@@ -147,8 +147,7 @@ void AnimScriptPage::loadImage(const QString& path) {
     // Without an image there is nothing to scroll.
     if (project_.imageSlot < 0)
         info = TextureTable::SourceInfo{};
-    contentWidth = info.width;
-    contentHeight = info.height;
+    setContentSize(info.width, info.height);
 
     // The cell image: the first of "_a" .png, .bmp, .jpg that loads. None
     // is the usual case and is not reported.
@@ -410,8 +409,7 @@ bool AnimScriptPage::stepPlayback() {
 void AnimScriptPage::draw(Renderer& renderer) {
     if (!project_.hasImage())
         return;
-    const CanvasView view{zoom, offsetX, offsetY, renderer.backBuffer().width(),
-                          renderer.backBuffer().height()};
+    const CanvasView view = canvasView();
     switch (project_.mode) {
     case AnimMode::Coordinates:
         drawLayoutPicture(renderer, project_, view);

@@ -128,8 +128,7 @@ void CharCardPage::loadImage(const QString& path) {
     // Without an image there is nothing to scroll.
     if (slot < 0)
         info = TextureTable::SourceInfo{};
-    contentWidth = info.width;
-    contentHeight = info.height;
+    setContentSize(info.width, info.height);
     card_.startImage(file, slot, info.width, info.height);
     loadCardProject(card_);
     savedRects_ = card_.rects;
@@ -168,14 +167,13 @@ void CharCardPage::draw(Renderer& renderer) {
     if (!card_.hasImage())
         return;
     const uint32_t colour = card_.applied ? 0xFF00FF00u : 0xFFFF0000u;
-    const float z = static_cast<float>(zoom);
+    const CanvasView view = canvasView();
+    const float z = static_cast<float>(view.zoom);
     SpriteDrawer& sprite = renderer.sprite();
     sprite.begin();
-    sprite.draw(card_.imageSlot, nullptr, z, z, z * static_cast<float>(offsetX),
-                z * static_cast<float>(offsetY));
+    sprite.draw(card_.imageSlot, nullptr, z, z, z * static_cast<float>(view.offsetX),
+                z * static_cast<float>(view.offsetY));
     sprite.end();
-    const CanvasView view{zoom, offsetX, offsetY, host() ? host()->canvasWidth() : 0,
-                          host() ? host()->canvasHeight() : 0};
     if (!card_.gridMode) {
         // The one rectangle: a grid of one cell.
         drawCellGridLines(renderer,

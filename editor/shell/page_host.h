@@ -66,8 +66,6 @@ public:
     QPlainTextEdit* infoBox() const { return infoBox_; }
 
 private:
-    void scroll(uint32_t code, uint32_t position, bool horizontal);
-
     Renderer* renderer_ = nullptr;
     int32_t frameLength_ = 0;
     int32_t canvasWidth_ = 0;

@@ -82,8 +82,7 @@ void TextBoxPage::activate() {
 void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
     document_.start(canvasWidth, canvasHeight);
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
-    contentWidth = document_.resolution.width;
-    contentHeight = document_.resolution.height;
+    setContentSize(document_.resolution.width, document_.resolution.height);
     {
         const QSignalBlocker quiet(list());
         list()->clear();
@@ -266,10 +265,10 @@ void TextBoxPage::onResolution() {
 }
 
 void TextBoxPage::takeResolution() {
-    if (contentWidth == document_.resolution.width && contentHeight == document_.resolution.height)
+    if (view().contentWidth() == document_.resolution.width &&
+        view().contentHeight() == document_.resolution.height)
         return;
-    contentWidth = document_.resolution.width;
-    contentHeight = document_.resolution.height;
+    setContentSize(document_.resolution.width, document_.resolution.height);
     updateScrollBars();
 }
 

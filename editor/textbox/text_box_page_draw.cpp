@@ -19,9 +19,9 @@ void TextBoxPage::draw(Renderer& renderer) {
     const TextBoxStyle& s = document_.working;
     // Canvas pixels in double: zoom 1 to 8 times 32-bit positions and offsets
     // stay below 2^36, exact in double.
-    const double z = zoom;
-    const CanvasRect layer{z * (double(s.left) + offsetX), z * (double(s.top) + offsetY),
-                           z * s.width, z * s.height};
+    const double z = view().zoom();
+    const CanvasRect layer{z * (double(s.left) + view().offsetX()),
+                           z * (double(s.top) + view().offsetY()), z * s.width, z * s.height};
     if (s.frameSlot < 0) {
         // Alpha from the opacity, RGB from the colour, in 32-bit arithmetic.
         const uint32_t colour =

@@ -84,8 +84,8 @@ TEST_F(AnimScriptPageTest, LoadWithoutCellImage) {
 
     const AnimProject& p = page_->project();
     EXPECT_GE(p.imageSlot, 0);
-    EXPECT_EQ(page_->contentWidth, 40);
-    EXPECT_EQ(page_->contentHeight, 20);
+    EXPECT_EQ(page_->view().contentWidth(), 40);
+    EXPECT_EQ(page_->view().contentHeight(), 20);
     EXPECT_FALSE(p.hasCellImage);
     EXPECT_TRUE(edit(1055)->text().isEmpty());
     EXPECT_FALSE(edit(1055)->isEnabled());
@@ -197,7 +197,7 @@ TEST_F(AnimScriptPageTest, UnreadableBaseImageIsReported) {
     EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("无法读取图片: bad.png"));
     EXPECT_EQ(page_->project().imageSlot, -1);
-    EXPECT_EQ(page_->contentWidth, 0);
+    EXPECT_EQ(page_->view().contentWidth(), 0);
     EXPECT_EQ(segmentLabels(), QStringList{QStringLiteral("walk")}) << "project still read";
     click(1060);
     click(1061);

@@ -117,8 +117,8 @@ TEST_F(CharCardPageTest, StartsEmpty) {
 TEST_F(CharCardPageTest, LoadFillsTheListAndTheView) {
     load(makeCard("card.png"));
     EXPECT_GE(page_->card().imageSlot, 0);
-    EXPECT_EQ(page_->contentWidth, 500);
-    EXPECT_EQ(page_->contentHeight, 120);
+    EXPECT_EQ(page_->view().contentWidth(), 500);
+    EXPECT_EQ(page_->view().contentHeight(), 120);
     ASSERT_EQ(list()->count(), 95);
     EXPECT_EQ(list()->itemText(0), QStringLiteral("(空格)"));
     EXPECT_EQ(list()->itemText(33), QStringLiteral("A     "));
@@ -189,7 +189,7 @@ TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
     // 132, row edges at y = 4, 36, 68, 100, 132 across the canvas.
     page_->setZoom(2);
     dialog_.host().onHScroll(kThumbTrack, 20);
-    ASSERT_EQ(page_->offsetX, -10);
+    ASSERT_EQ(page_->view().offsetX(), -10);
     const QImage numbered = frame();
     for (int x : {16, 48, 80, 784})
         for (int y : {10, 60, 131})
@@ -465,7 +465,7 @@ TEST_F(CharCardPageTest, RectangleColourAndPlaceOnTheCanvas) {
     // Zoom 2, scrolled by 10 content pixels: the rectangle starts at canvas x 20.
     page_->setZoom(2);
     dialog_.host().onHScroll(kThumbTrack, 20);
-    ASSERT_EQ(page_->offsetX, -10);
+    ASSERT_EQ(page_->view().offsetX(), -10);
     QImage shot = frame();
     EXPECT_EQ(shot.pixel(20, 30), 0xFF00FF00u) << "green while applied";
     EXPECT_EQ(shot.pixel(36, 30), 0xFF00FF00u);

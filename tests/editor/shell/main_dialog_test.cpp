@@ -155,18 +155,17 @@ TEST_F(MainDialogTest, MenuSwitchesPagesAndMovesTheCheckMark) {
 TEST_F(MainDialogTest, ScrollBarsActOnTheShownPage) {
     dialog_.command(kCommandCharCard);
     EditorPage* page = dialog_.page(0);
-    page->contentWidth = dialog_.canvasSize().width + 100;
-    page->contentHeight = 10;
+    page->setContentSize(dialog_.canvasSize().width + 100, 10);
     page->resetView();
     auto* bar = dialog_.form().get<QScrollBar>(kHScrollId);
     ASSERT_TRUE(bar->isEnabled());
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(page->offsetX, -1);
+    EXPECT_EQ(page->view().offsetX(), -1);
     EXPECT_EQ(bar->value(), 1);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(page->offsetX, -11);
+    EXPECT_EQ(page->view().offsetX(), -11);
     bar->triggerAction(QAbstractSlider::SliderToMaximum); // not a scroll code: no change
-    EXPECT_EQ(page->offsetX, -11);
+    EXPECT_EQ(page->view().offsetX(), -11);
     EXPECT_EQ(bar->value(), 11);
 }
 

@@ -61,8 +61,8 @@ TEST_F(TextBoxPagePreviewTest, ColourLayerAtZoomTwoScrolled) {
     type(1076, "255");
     zoomTo(1);
     dialog_.host().onHScroll(kThumbTrack, 200); // 100 content pixels
-    ASSERT_EQ(page_->zoom, 2);
-    ASSERT_EQ(page_->offsetX, -100);
+    ASSERT_EQ(page_->view().zoom(), 2);
+    ASSERT_EQ(page_->view().offsetX(), -100);
     QImage shot = frame();
     ASSERT_EQ(shot.size(), QSize(800, 600));
     // The screen is white from x 0 whatever the scrolling; the layer runs
