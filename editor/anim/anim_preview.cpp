@@ -5,7 +5,6 @@
 #include "../render/sprite_drawer.h"
 #include "../render/texture_table.h"
 
-#include <QFont>
 #include <QRect>
 
 #include <algorithm>
@@ -85,12 +84,7 @@ void drawLayoutPicture(Renderer& renderer, const AnimProject& project, const Can
     const CellGrid grid{l.originX,  l.originY,  l.cellWidth,   l.cellHeight,
                         l.hSpacing, l.vSpacing, l.cellsPerRow, l.rowCount};
     drawCellGridLines(renderer, grid, view, colour);
-    // The page font: "宋体", 16 pixels high and 8 wide, in the renderer's
-    // first slot.
-    const QFont font = pageFont(QStringLiteral("宋体"), 16, 8);
-    if (renderer.pageFonts[0] != font)
-        renderer.pageFonts[0] = font;
-    drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
+    drawCellNumbers(renderer, cellNumberFont(renderer), grid, view, colour);
 }
 
 void drawKeyframePicture(Renderer& renderer, const AnimProject& project, int32_t cell,

@@ -1,6 +1,5 @@
 #include "anim_script_page.h"
 
-#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/renderer.h"
@@ -29,11 +28,6 @@ constexpr int kSave = 1060, kExport = 1061;
 
 /// The values a destination box reads back: at most 9 characters.
 constexpr int32_t kLowestBoxValue = -99999999, kHighestBoxValue = 999999999;
-
-int32_t readBox(const QLineEdit* box) {
-    // Nine characters hold at most 999999999: always an int32.
-    return static_cast<int32_t>(readNumberBox(box->text().toStdU16String(), 9));
-}
 
 } // namespace
 
@@ -182,11 +176,11 @@ void AnimScriptPage::loadImage(const QString& path) {
 
 void AnimScriptPage::onLayoutValue(int index) {
     project_.setLayoutValue(static_cast<AnimLayoutValue>(index),
-                            readBox(box(kFirstLayoutBox + index)));
+                            form().numberValue(kFirstLayoutBox + index));
 }
 
 void AnimScriptPage::onDestination(int id) {
-    (id == kDestX ? project_.destX : project_.destY) = readBox(box(id));
+    (id == kDestX ? project_.destX : project_.destY) = form().numberValue(id);
 }
 
 void AnimScriptPage::refillSegmentList() {
@@ -244,7 +238,7 @@ void AnimScriptPage::onChooseSegment() {
 void AnimScriptPage::onSetDuration() {
     if (!project_.currentSegment)
         return;
-    project_.setDuration(readBox(box(kDuration)), form().get<QCheckBox>(kLoop)->isChecked());
+    project_.setDuration(form().numberValue(kDuration), form().get<QCheckBox>(kLoop)->isChecked());
     setTimeline(nullptr, -1);
 }
 

@@ -1,6 +1,5 @@
 #include "char_card_page.h"
 
-#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/cell_grid.h"
@@ -34,13 +33,11 @@ CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
     for (int i = 0; i < 8; ++i) {
         const int id = kFirstBox + i;
         f.on(id, ControlEvent::Changed, [this, id, i] {
-            const int64_t value =
-                readNumberBox(form().get<QLineEdit>(id)->text().toStdU16String(), 9);
-            card_.setLayoutValue(static_cast<LayoutValue>(i), static_cast<int32_t>(value));
+            card_.setLayoutValue(static_cast<LayoutValue>(i), form().numberValue(id));
         });
     }
     f.on(kAdd, ControlEvent::Clicked, [this] {
-        card_.addOrModify(readNumberBox(form().get<QLineEdit>(kCell)->text().toStdU16String(), 19));
+        card_.addOrModify(form().numberValue(kCell));
         refreshList();
     });
     f.on(kDelete, ControlEvent::Clicked, [this] {
@@ -110,12 +107,8 @@ bool CharCardPage::saveChanges() {
 }
 
 void CharCardPage::takeShownLayout() {
-    for (int i = 0; i < 8; ++i) {
-        const std::u16string text = form().get<QLineEdit>(kFirstBox + i)->text().toStdU16String();
-        if (holdsNumber(text, 9))
-            card_.setLayoutValue(static_cast<LayoutValue>(i),
-                                 static_cast<int32_t>(readNumberBox(text, 9)));
-    }
+    for (int i = 0; i < 8; ++i)
+        card_.setLayoutValue(static_cast<LayoutValue>(i), form().numberValue(kFirstBox + i));
 }
 
 void CharCardPage::loadImage(const QString& path) {
@@ -187,10 +180,8 @@ void CharCardPage::draw(Renderer& renderer) {
     drawCellGridLines(renderer, grid, view, colour);
     if (card_.orderedFill)
         return;
-    // The page's font, made anew: "宋体", 16 pixels high, 8 wide.
-    renderer.pageFonts[0] = pageFont(QStringLiteral("宋体"), 16, 8);
     sprite.begin();
-    drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
+    drawCellNumbers(renderer, cellNumberFont(renderer), grid, view, colour);
     sprite.end();
 }
 

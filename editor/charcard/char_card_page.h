@@ -27,7 +27,7 @@ public:
 
     /// Loads `path` as the card image, as the load button does after its
     /// dialog. Then the card takes the layout the page shows: the value of
-    /// each layout box that holds a number, and the state of "排列有序", so
+    /// each layout box, and the state of "排列有序", so
     /// that "添加/修改" uses what the author sees. An image that cannot be
     /// read is reported ("无法读取图片: NAME") and leaves no image.
     void loadImage(const QString& path);
@@ -41,7 +41,7 @@ private:
     void refreshList();
     void writeBox(int id, int32_t value);
     void releaseImage();
-    /// The card takes the value of each layout box that holds a number.
+    /// The card takes the value of each layout box.
     void takeShownLayout();
 
     CharCard card_;

@@ -130,8 +130,13 @@ MainDialog::Start MainDialog::initialise() {
     config.targetFrameRate = 50;
     config.backBufferWidth = w;
     config.backBufferHeight = h;
-    if (!renderer_.create(canvas_, config))
+    if (!renderer_.create(canvas_, config)) {
+        // A message box of the canvas with the system's default caption;
+        // without a graphics system there is nothing to show it on.
+        if (renderer_.createFailure() == Renderer::CreateFailure::NoDevice)
+            showMessage(canvas_, QStringLiteral("Error"), QStringLiteral("无法创建显示设备"));
         return Start::NoDevice;
+    }
     renderer_.setRateText(QRect(QPoint(w - 60, h - 30), QPoint(w - 1, h - 1)), 0xFFFFFFFFu);
 
     move(0, 0);

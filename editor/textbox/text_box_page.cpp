@@ -1,6 +1,5 @@
 #include "text_box_page.h"
 
-#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/renderer.h"
@@ -99,8 +98,7 @@ void TextBoxPage::boxChanged(int id) {
     auto* box = form().get<QLineEdit>(id);
     const std::u16string text = textOf(box);
     TextBoxStyle& s = document_.working;
-    // Number boxes read at most 9 characters: their values fit 32 bits.
-    const int32_t value = static_cast<int32_t>(readNumberBox(text, 9));
+    const int32_t value = form().numberValue(id);
     switch (id) {
     case kLeft:
         s.left = value;
@@ -218,7 +216,7 @@ void TextBoxPage::onAddModify() {
     if (!isCallableMacroName(name))
         return;
     TextBoxStyle& s = document_.working;
-    s.layer = static_cast<int32_t>(readNumberBox(textOf(f.get<QLineEdit>(kLayer)), 9));
+    s.layer = f.numberValue(kLayer);
     if (f.get<QRadioButton>(kDefaultPage)->isChecked())
         s.page = 0;
     else if (f.get<QRadioButton>(kFore)->isChecked())
