@@ -17,19 +17,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <iterator>
-
 namespace quorvale {
-namespace {
 
-/// The menu commands that show pages 0, 1 and 2.
-constexpr int kPageCommands[] = {kCommandCharCard, kCommandAnimScript, kCommandTextBox};
-constexpr int kPageCount = static_cast<int>(std::size(kPageCommands));
-
-} // namespace
-
-MainDialog::MainDialog(Renderer& renderer, PageFactory pages, QWidget* parent)
-    : QDialog(parent), renderer_(renderer), pageFactory_(std::move(pages)) {
+MainDialog::MainDialog(Renderer& renderer, PageTable pages, QWidget* parent)
+    : QDialog(parent), renderer_(renderer), pageTable_(std::move(pages)) {
     const FormTemplate& main = formTemplate(102);
     setWindowTitle(QString::fromStdU16String(main.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -155,11 +146,10 @@ MainDialog::Start MainDialog::initialise() {
     host_.init(&renderer_, 20, w, h, zoomBox, form_->get<QScrollBar>(kHScrollId),
                form_->get<QScrollBar>(kVScrollId), form_->get<Trackbar>(kSliderId),
                form_->get<QPlainTextEdit>(kInfoBoxId));
-    for (int templateId : {129, 130, 132, 133}) {
-        std::unique_ptr<EditorPage> page =
-            pageFactory_ ? pageFactory_(templateId, client_) : nullptr;
+    for (const PageEntry& entry : pageTable_) {
+        std::unique_ptr<EditorPage> page = entry.make ? entry.make(client_) : nullptr;
         if (!page)
-            page = std::make_unique<BlankPage>(templateId, client_);
+            page = std::make_unique<BlankPage>(entry.templateId, client_);
         page->setGeometry(w + 45, 40, 330, h);
         host_.addPage(page.get());
         pages_.push_back(std::move(page));
@@ -178,9 +168,9 @@ QAction* MainDialog::menuAction(int commandId) const {
 }
 
 void MainDialog::command(int commandId) {
-    for (int index = 0; index < kPageCount; ++index) {
-        if (kPageCommands[index] == commandId) {
-            switchPage(commandId, index);
+    for (size_t index = 0; index < pageTable_.size(); ++index) {
+        if (commandId != 0 && pageTable_[index].commandId == commandId) {
+            switchPage(commandId, static_cast<int>(index));
             return;
         }
     }
@@ -193,7 +183,8 @@ void MainDialog::switchPage(int commandId, int index) {
         old->setChecked(false);
     host_.showPage(index);
     checkedMenuItem_ = commandId;
-    menuAction(commandId)->setChecked(true);
+    if (QAction* action = menuAction(commandId))
+        action->setChecked(true);
 }
 
 void MainDialog::tick() {
@@ -231,17 +222,18 @@ void MainDialog::done(int result) {
 }
 
 bool MainDialog::settleUnsavedChanges() {
+    // The pages a menu item shows, the shown one first.
     std::vector<int> order;
     if (host_.currentPage() >= 0)
         order.push_back(host_.currentPage());
-    for (int index = 0; index < kPageCount; ++index)
-        if (index != host_.currentPage())
+    for (int index = 0; index < static_cast<int>(pageTable_.size()); ++index)
+        if (index != host_.currentPage() && pageTable_[index].commandId != 0)
             order.push_back(index);
     for (int index : order) {
         EditorPage* shown = page(index);
         if (!shown || !shown->hasUnsavedChanges())
             continue;
-        const int commandId = kPageCommands[index];
+        const int commandId = pageTable_[index].commandId;
         if (host_.currentPage() != index)
             switchPage(commandId, index);
         const QString name = menuAction(commandId) ? menuAction(commandId)->text() : QString();

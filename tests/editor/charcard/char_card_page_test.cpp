@@ -2,7 +2,7 @@
 // export, and what the canvas shows.
 #include "../common/act_as_nobody.h"
 #include "../gui/gui_fixture.h"
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "charcard/card_files.h"
 #include "charcard/char_card_page.h"
 #include "common/safe_write.h"
@@ -100,7 +100,7 @@ protected:
     std::string dir_;
     QString answer_;
     Renderer renderer_;
-    MainDialog dialog_{renderer_, makeEditorPage};
+    MainDialog dialog_{renderer_, editorPages()};
     CharCardPage* page_ = nullptr;
 };
 

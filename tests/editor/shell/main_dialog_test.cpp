@@ -214,9 +214,9 @@ protected:
             dialog_.close();
     }
     Renderer renderer_;
-    MainDialog dialog_{renderer_, [](int templateId, QWidget* parent) {
+    MainDialog dialog_{renderer_, pagesMadeBy(blankPages(), [](int templateId, QWidget* parent) {
                            return std::make_unique<quorvale_test::TestPage>(templateId, parent);
-                       }};
+                       })};
     quorvale_test::TestPage* pages_[3] = {};
 };
 
@@ -236,9 +236,10 @@ TEST(MainDialogClose, AsksAboutTheShownPagesUnsavedChanges) {
                               Case{"cancel", SaveAnswer::Cancel, true, false, 0}}) {
             SCOPED_TRACE(std::string(c.what) + (byMenu ? " by 退出" : " by the close box"));
             Renderer renderer;
-            MainDialog dialog(renderer, [](int templateId, QWidget* parent) {
-                return std::make_unique<quorvale_test::TestPage>(templateId, parent);
-            });
+            MainDialog dialog(
+                renderer, pagesMadeBy(blankPages(), [](int templateId, QWidget* parent) {
+                    return std::make_unique<quorvale_test::TestPage>(templateId, parent);
+                }));
             ASSERT_EQ(dialog.initialise(), MainDialog::Start::Ready);
             renderer.setPacing(false);
             dialog.show();

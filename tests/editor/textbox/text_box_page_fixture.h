@@ -4,7 +4,7 @@
 
 #include "../gui/gui_fixture.h"
 #include "../gui/main_window_fixture.h"
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
