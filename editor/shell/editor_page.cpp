@@ -28,6 +28,10 @@ EditorPage::EditorPage(int templateId, QWidget* parent)
 
 EditorPage::~EditorPage() = default;
 
+bool EditorPage::openFile(const QString& path) {
+    return readFile(path);
+}
+
 CanvasView EditorPage::canvasView() const {
     return CanvasView{view_.zoom_, view_.offsetX_, view_.offsetY_, host_ ? host_->canvasWidth() : 0,
                       host_ ? host_->canvasHeight() : 0};

@@ -60,10 +60,19 @@ public:
     /// The slider position to restore when the page is shown again.
     void keepTimelinePosition(int32_t position);
 
+    /// Loads the file the page edits (an image, a textset.ks) as its load
+    /// button does after its dialog: every load of a page runs here. False
+    /// when the page refused the file and nothing changed.
+    bool openFile(const QString& path);
+
     int templateId() const { return templateId_; }
     FormView& form() { return *form_; }
     PageHost* host() const { return host_; }
     void attach(PageHost* host) { host_ = host; }
+
+protected:
+    /// The page's own load of `path` (openFile); false when nothing changed.
+    virtual bool readFile(const QString&) { return false; }
 
 private:
     /// Whether the shared controls show this page.

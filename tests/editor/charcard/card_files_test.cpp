@@ -23,7 +23,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "card-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        card_.startImage(dir_ + "/card.png", 0, 64, 64);
+        card_.startImage(dir_ + "/card.png", true);
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string dir_;
@@ -36,7 +36,7 @@ TEST_F(CardFilesTest, SaveAndLoadRestoreEveryRectangle) {
     ASSERT_TRUE(saveCardProject(card_));
     EXPECT_EQ(fs::file_size(dir_ + "/card.acd"), 1520u);
     CharCard again;
-    again.startImage(dir_ + "/card.png", 1, 64, 64);
+    again.startImage(dir_ + "/card.png", true);
     ASSERT_TRUE(loadCardProject(again));
     EXPECT_EQ(again.rects, card_.rects);
 }
@@ -105,7 +105,7 @@ TEST_F(CardFilesTest, DictionaryFileByteForByte) {
 
 TEST_F(CardFilesTest, FileNamesDropFourCharacters) {
     CharCard jpeg;
-    jpeg.startImage(dir_ + "/card.jpeg", 0, 1, 1);
+    jpeg.startImage(dir_ + "/card.jpeg", true);
     ASSERT_TRUE(saveCardProject(jpeg));
     EXPECT_TRUE(fs::exists(dir_ + "/card..acd"));
 }
