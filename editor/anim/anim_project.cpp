@@ -5,91 +5,64 @@
 
 namespace quorvale {
 
-void AnimProject::startImage() {
-    hasCellImage = false;
-    imagePath.clear();
-    layout = AnimGrid{};
-    layoutMatches = false;
-    mode = AnimMode::Coordinates;
+void AnimProject::startImage(const std::string& path, bool loaded, bool cellImage) {
+    *this = AnimProject();
+    imagePath = path;
+    imageLoaded = loaded;
+    hasCellImage = cellImage;
 }
 
-void AnimProject::clearSegments() {
-    currentSegment = nullptr;
-    segments.clear();
-    changed_ = false;
-}
-
-void AnimProject::setLayoutValue(AnimLayoutValue which, int32_t newValue) {
-    int32_t AnimGrid::*const value = kAnimGridValues[static_cast<int>(which)];
-    layout.*value = newValue;
-    layoutMatches = currentSegment && gridOf(*currentSegment).*value == newValue;
-}
-
-bool AnimProject::putSegment(const std::u16string& label) {
+bool AnimProject::putSegment(const std::u16string& label, const AnimGrid& grid) {
     if (!isJumpableLabel(label))
         return false;
     const AnimSegment* existing = segments.find(label);
-    const bool sameGrid = existing && gridOf(*existing) == layout;
-    if (!quorvale::putSegment(segments, label, layout))
+    const bool sameGrid = existing && gridOf(*existing) == grid;
+    if (!quorvale::putSegment(segments, label, grid))
         return false;
     changed_ = changed_ || !sameGrid;
-    layoutMatches = true;
     return true;
 }
 
 bool AnimProject::deleteSegment(const std::u16string& label) {
     if (!quorvale::deleteSegment(segments, label))
         return false;
-    currentSegment = nullptr;
     changed_ = true;
     return true;
 }
 
-AnimSegment* AnimProject::chooseSegment(const std::u16string& label) {
-    AnimSegment* segment = segments.find(label);
-    if (!segment)
-        return nullptr;
-    currentSegment = segment;
-    playback.restart();
-    return segment;
-}
-
-bool AnimProject::setDuration(int32_t frames, bool loop) {
-    if (!currentSegment)
+bool AnimProject::setDuration(const std::u16string& label, int32_t frames, bool loop) {
+    AnimSegment* s = segments.find(label);
+    if (!s)
         return false;
-    AnimSegment& s = *currentSegment;
-    const int32_t framesBefore = s.frameCount();
-    const uint8_t loopBefore = s.loop();
+    const int32_t framesBefore = s->frameCount();
+    const uint8_t loopBefore = s->loop();
     // Keyframes lie before the duration, so only a new duration drops any.
-    s.setFrameCount(frames, loop);
-    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore;
+    s->setFrameCount(frames, loop);
+    changed_ = changed_ || s->frameCount() != framesBefore || s->loop() != loopBefore;
     return true;
 }
 
-bool AnimProject::setKeyframe(int32_t frame) {
-    if (!currentSegment)
+bool AnimProject::setKeyframe(const std::u16string& label, int32_t frame, const AnimKeyframe& key) {
+    AnimSegment* s = segments.find(label);
+    if (!s)
         return false;
-    const AnimKeyframe wanted{selectedCell, destX, destY};
-    const AnimKeyframe* before = currentSegment->keyframeAt(frame);
-    const bool same = before && *before == wanted;
-    if (!currentSegment->setKeyframe(frame, wanted.cell, wanted.destX, wanted.destY))
+    const AnimKeyframe* before = s->keyframeAt(frame);
+    const bool same = before && *before == key;
+    if (!s->setKeyframe(frame, key.cell, key.destX, key.destY))
         return false;
     changed_ = changed_ || !same;
     return true;
 }
 
-bool AnimProject::clearKeyframe(int32_t frame) {
-    if (!currentSegment)
+bool AnimProject::clearKeyframe(const std::u16string& label, int32_t frame) {
+    AnimSegment* s = segments.find(label);
+    if (!s)
         return false;
-    const bool had = currentSegment->keyframeAt(frame) != nullptr;
-    if (!currentSegment->clearKeyframe(frame))
+    const bool had = s->keyframeAt(frame) != nullptr;
+    if (!s->clearKeyframe(frame))
         return false;
     changed_ = changed_ || had;
     return true;
-}
-
-bool AnimProject::canNudge() const {
-    return mode == AnimMode::Timeline && hasCellImage && currentSegment && hasImage();
 }
 
 bool AnimProject::saveProject() {

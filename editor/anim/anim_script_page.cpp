@@ -3,7 +3,6 @@
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/renderer.h"
-#include "../render/texture_table.h"
 #include "../shell/page_host.h"
 #include "anim_preview.h"
 #include "cell_image.h"
@@ -32,28 +31,28 @@ constexpr int32_t kLowestBoxValue = -99999999, kHighestBoxValue = 999999999;
 } // namespace
 
 int32_t AnimScriptPage::SegmentFrames::frameCount() const {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = page_.currentSegment();
     return segment ? segment->frameCount() : 0;
 }
 
 int32_t AnimScriptPage::SegmentFrames::setAtOrBefore(int32_t p) const {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = page_.currentSegment();
     int32_t slot = -1;
     return segment && segment->keyframeInEffect(p, &slot) ? slot : -1;
 }
 
 int32_t AnimScriptPage::SegmentFrames::nextSetAfter(int32_t p) const {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = page_.currentSegment();
     return segment ? segment->nextKeyframe(p) : 0;
 }
 
-AnimScriptPage::AnimScriptPage(QWidget* parent) : EditorPage(130, parent) {
+AnimScriptPage::AnimScriptPage(QWidget* parent) : ImagePage(130, parent) {
     FormView& f = form();
     // The group frame lies over the keyframe controls: keep it beneath them,
     // so that clicks reach them.
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();
-    f.on(kLoad, ControlEvent::Clicked, [this] { onLoad(); });
+    f.on(kLoad, ControlEvent::Clicked, [this] { chooseImage(); });
     for (int i = 0; i < 8; ++i)
         f.on(kFirstLayoutBox + i, ControlEvent::Changed, [this, i] { onLayoutValue(i); });
     f.on(kAddSegment, ControlEvent::Clicked, [this] { onAddSegment(); });
@@ -85,8 +84,10 @@ AnimScriptPage::AnimScriptPage(QWidget* parent) : EditorPage(130, parent) {
     mode->setCurrentIndex(0);
 }
 
-AnimScriptPage::~AnimScriptPage() {
-    project_.clearSegments();
+AnimScriptPage::~AnimScriptPage() = default;
+
+const AnimSegment* AnimScriptPage::currentSegment() const {
+    return state_.current ? project_.segments.find(*state_.current) : nullptr;
 }
 
 QLineEdit* AnimScriptPage::box(int id) const {
@@ -113,55 +114,32 @@ void AnimScriptPage::setBoxText(int id, const QString& text) {
         onDestination(id);
 }
 
-void AnimScriptPage::onLoad() {
-    const QString path =
-        askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
-    if (!path.isEmpty())
-        loadImage(path);
+void AnimScriptPage::startImage() {
+    state_.layout = AnimGrid{};
+    state_.layoutMatches = false;
+    state_.mode = AnimMode::Coordinates;
+    state_.current.reset();
+    releaseTexture(cellImageSlot_);
 }
 
-void AnimScriptPage::releaseImages() {
-    Renderer* renderer = host() ? host()->renderer() : nullptr;
-    for (int32_t* slot : {&project_.imageSlot, &project_.cellImageSlot}) {
-        if (*slot >= 0 && renderer)
-            renderer->textures().release(*slot);
-        *slot = -1;
-    }
-}
-
-void AnimScriptPage::loadImage(const QString& path) {
-    const std::string file = path.toStdString();
-    project_.startImage();
-    project_.imagePath = file;
-    releaseImages();
-    Renderer* renderer = host() ? host()->renderer() : nullptr;
-    TextureTable::SourceInfo info;
-    if (renderer)
-        project_.imageSlot = renderer->textures().load(file, 0, &info);
-    // Without an image there is nothing to scroll.
-    if (project_.imageSlot < 0)
-        info = TextureTable::SourceInfo{};
-    setContentSize(info.width, info.height);
-
+void AnimScriptPage::imageLoaded(const std::string& file) {
     // The cell image: the first of "_a" .png, .bmp, .jpg that loads. None
     // is the usual case and is not reported.
     for (const std::string& candidate : cellImageCandidates(file)) {
-        if (renderer)
-            project_.cellImageSlot = renderer->textures().load(candidate, 0);
-        if (project_.cellImageSlot >= 0)
+        cellImageSlot_ = loadTexture(candidate);
+        if (cellImageSlot_ >= 0)
             break;
     }
-    project_.hasCellImage = project_.cellImageSlot >= 0;
-    if (!project_.hasCellImage) {
+    const bool hasCellImage = cellImageSlot_ >= 0;
+    if (!hasCellImage) {
         setBoxText(kDestX, QString());
         setBoxText(kDestY, QString());
     }
-    box(kDestX)->setEnabled(project_.hasCellImage);
-    box(kDestY)->setEnabled(project_.hasCellImage);
+    box(kDestX)->setEnabled(hasCellImage);
+    box(kDestY)->setEnabled(hasCellImage);
 
-    project_.clearSegments();
+    project_.startImage(file, imageSlot() >= 0, hasCellImage);
     clearTimeline();
-    resetView();
     project_.loadProject();
     refillSegmentList();
     form().get<QComboBox>(kMode)->setCurrentIndex(0);
@@ -170,17 +148,15 @@ void AnimScriptPage::loadImage(const QString& path) {
     // the grid "添加/修改" puts.
     for (int i = 0; i < 8; ++i)
         onLayoutValue(i);
-    if (project_.imageSlot < 0)
-        reportUnreadableImage(this, path);
 }
 
 void AnimScriptPage::onLayoutValue(int index) {
-    project_.setLayoutValue(static_cast<AnimLayoutValue>(index),
-                            form().numberValue(kFirstLayoutBox + index));
+    state_.setLayoutValue(static_cast<AnimLayoutValue>(index),
+                          form().numberValue(kFirstLayoutBox + index), currentSegment());
 }
 
 void AnimScriptPage::onDestination(int id) {
-    (id == kDestX ? project_.destX : project_.destY) = form().numberValue(id);
+    (id == kDestX ? state_.destX : state_.destY) = form().numberValue(id);
 }
 
 void AnimScriptPage::refillSegmentList() {
@@ -195,15 +171,19 @@ void AnimScriptPage::refillSegmentList() {
 }
 
 void AnimScriptPage::onAddSegment() {
-    if (project_.putSegment(box(kLabel)->text().toStdU16String()))
-        refillSegmentList();
+    if (!project_.putSegment(box(kLabel)->text().toStdU16String(), state_.layout))
+        return;
+    state_.layoutMatches = true;
+    refillSegmentList();
 }
 
 void AnimScriptPage::onDeleteSegment() {
     const QListWidgetItem* item = segmentList()->currentItem();
     if (!item || !item->isSelected())
         return;
-    project_.deleteSegment(item->text().toStdU16String()); // no segment stays chosen
+    project_.deleteSegment(item->text().toStdU16String());
+    // No segment stays chosen, whichever was deleted.
+    state_.current.reset();
     clearTimeline();
     refillSegmentList();
 }
@@ -213,9 +193,11 @@ void AnimScriptPage::onChooseSegment() {
     if (!item || !item->isSelected())
         return;
     const std::u16string label = item->text().toStdU16String();
-    AnimSegment* segment = project_.chooseSegment(label);
+    const AnimSegment* segment = project_.segments.find(label);
     if (!segment)
         return;
+    state_.current = label;
+    playback_.restart();
     box(kLabel)->setText(QString::fromStdU16String(label));
     box(kDuration)->setText(QString::number(segment->frameCount()));
     form().get<QCheckBox>(kLoop)->setChecked(segment->loops());
@@ -227,7 +209,7 @@ void AnimScriptPage::onChooseSegment() {
                               : 0;
     cellBoxCells_ = cells;
     refillCellBox(0);
-    showCellInBox(project_.selectedCell);
+    showCellInBox(state_.selectedCell);
 
     setTimeline(&frames_, -1);
     const AnimGrid grid = gridOf(*segment);
@@ -236,15 +218,16 @@ void AnimScriptPage::onChooseSegment() {
 }
 
 void AnimScriptPage::onSetDuration() {
-    if (!project_.currentSegment)
+    if (!state_.current)
         return;
-    project_.setDuration(form().numberValue(kDuration), form().get<QCheckBox>(kLoop)->isChecked());
+    project_.setDuration(*state_.current, form().numberValue(kDuration),
+                         form().get<QCheckBox>(kLoop)->isChecked());
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::applyModeEnabling() {
-    const bool coordinates = project_.mode == AnimMode::Coordinates;
-    const bool timeline = project_.mode == AnimMode::Timeline;
+    const bool coordinates = state_.mode == AnimMode::Coordinates;
+    const bool timeline = state_.mode == AnimMode::Timeline;
     for (int id = kFirstLayoutBox; id <= kAddSegment; ++id) // 1038 to 1047
         form().control(id)->setEnabled(coordinates);
     form().control(kDeleteSegment)->setEnabled(coordinates);
@@ -256,12 +239,14 @@ void AnimScriptPage::applyModeEnabling() {
 
 void AnimScriptPage::onModeChanged() {
     const int index = form().get<QComboBox>(kMode)->currentIndex();
-    project_.mode = index == 1   ? AnimMode::Timeline
-                    : index == 2 ? AnimMode::Test
-                                 : AnimMode::Coordinates;
+    state_.mode = index == 1   ? AnimMode::Timeline
+                  : index == 2 ? AnimMode::Test
+                               : AnimMode::Coordinates;
     applyModeEnabling();
-    if (project_.mode == AnimMode::Test)
-        project_.playback.restart();
+    if (state_.mode == AnimMode::Test) {
+        playback_.restart();
+        playing_ = false;
+    }
 }
 
 int64_t AnimScriptPage::cellOfEntry(int index) const {
@@ -299,7 +284,7 @@ void AnimScriptPage::showCellInBox(int64_t cell) {
 
 void AnimScriptPage::onChooseCell() {
     const int64_t cell = cellOfEntry(cellBox()->currentIndex());
-    project_.selectedCell = static_cast<int32_t>(cell);
+    state_.selectedCell = static_cast<int32_t>(cell);
     // The window centres on the chosen cell (as far as the grid allows), so
     // that every cell of a large grid can be reached.
     if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
@@ -309,27 +294,30 @@ void AnimScriptPage::onChooseCell() {
 }
 
 void AnimScriptPage::onAddKeyframe() {
-    if (!host() || !project_.setKeyframe(host()->sliderPosition()))
+    if (!host() || !state_.current ||
+        !project_.setKeyframe(*state_.current, host()->sliderPosition(),
+                              AnimKeyframe{state_.selectedCell, state_.destX, state_.destY}))
         return;
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::onDeleteKeyframe() {
-    if (!host() || !project_.clearKeyframe(host()->sliderPosition()))
+    if (!host() || !state_.current ||
+        !project_.clearKeyframe(*state_.current, host()->sliderPosition()))
         return;
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = currentSegment();
     const AnimKeyframe* key =
         segment && regionStart >= 0 ? segment->keyframeAt(regionStart) : nullptr;
     if (!key) {
-        project_.selectedCell = 0;
+        state_.selectedCell = 0;
         showCellInBox(0);
         return;
     }
-    project_.selectedCell = key->cell;
+    state_.selectedCell = key->cell;
     showCellInBox(key->cell);
     if (project_.hasCellImage) {
         setBoxText(kDestX, QString::number(key->destX));
@@ -339,7 +327,7 @@ void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
 
 bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == box(kDestX) || watched == box(kDestY)) &&
-        project_.canNudge()) {
+        canNudge()) {
         int dx = 0, dy = 0;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
@@ -364,13 +352,11 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
         // Kept within what the box reads back, so that the value shown is
         // the value used.
         if (dx != 0)
-            setBoxText(kDestX,
-                       QString::number(std::clamp<int64_t>(int64_t{project_.destX} + dx,
-                                                           kLowestBoxValue, kHighestBoxValue)));
+            setBoxText(kDestX, QString::number(std::clamp<int64_t>(
+                                   int64_t{state_.destX} + dx, kLowestBoxValue, kHighestBoxValue)));
         if (dy != 0)
-            setBoxText(kDestY,
-                       QString::number(std::clamp<int64_t>(int64_t{project_.destY} + dy,
-                                                           kLowestBoxValue, kHighestBoxValue)));
+            setBoxText(kDestY, QString::number(std::clamp<int64_t>(
+                                   int64_t{state_.destY} + dy, kLowestBoxValue, kHighestBoxValue)));
     }
     // The key goes on to the box in any case.
     return EditorPage::eventFilter(watched, event);
@@ -396,29 +382,42 @@ bool AnimScriptPage::saveChanges() {
     return !project_.hasUnsavedChanges() || saveProject();
 }
 
+bool AnimScriptPage::canNudge() const {
+    return state_.mode == AnimMode::Timeline && project_.hasCellImage && currentSegment() &&
+           imageSlot() >= 0;
+}
+
 bool AnimScriptPage::stepPlayback() {
-    return project_.playback.step(project_.currentSegment);
+    return playback_.step(currentSegment());
+}
+
+void AnimScriptPage::advance() {
+    if (state_.mode == AnimMode::Test)
+        playing_ = stepPlayback();
 }
 
 void AnimScriptPage::draw(Renderer& renderer) {
-    if (!project_.hasImage())
+    if (imageSlot() < 0)
         return;
     const CanvasView view = canvasView();
-    switch (project_.mode) {
+    const AnimSegment* segment = currentSegment();
+    const AnimImages images{imageSlot(), cellImageSlot_};
+    switch (state_.mode) {
     case AnimMode::Coordinates:
-        drawLayoutPicture(renderer, project_, view);
+        drawLayoutPicture(renderer, cellImageSlot_ >= 0 ? cellImageSlot_ : imageSlot(),
+                          state_.layout, state_.layoutMatches, view);
         break;
     case AnimMode::Timeline:
-        drawKeyframePicture(renderer, project_, project_.selectedCell, project_.destX,
-                            project_.destY, view);
+        if (segment)
+            drawKeyframePicture(renderer, images, *segment, state_.selectedCell, state_.destX,
+                                state_.destY, view);
         break;
-    case AnimMode::Test: {
-        if (!stepPlayback())
-            return;
-        const Playback& p = project_.playback;
-        drawKeyframePicture(renderer, project_, p.playCell, p.playDestX, p.playDestY, view);
+    case AnimMode::Test:
+        // What the last tick of playback left to show.
+        if (segment && playing_)
+            drawKeyframePicture(renderer, images, *segment, playback_.playCell, playback_.playDestX,
+                                playback_.playDestY, view);
         break;
-    }
     }
 }
 

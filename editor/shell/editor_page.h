@@ -31,6 +31,10 @@ public:
     virtual void activate() = 0;
     /// Once per frame while shown, between beginFrame and endFrame.
     virtual void draw(Renderer& renderer) = 0;
+    /// Once per tick of the frame loop while shown, before the frame is
+    /// drawn: the clock of pages that animate (the animation page's test
+    /// mode plays one frame per tick). Drawing itself moves nothing on.
+    virtual void advance() {}
 
     /// Whether the author changed something that has not been saved or
     /// exported since; the main window asks before it closes.

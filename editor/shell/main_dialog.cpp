@@ -188,6 +188,7 @@ void MainDialog::switchPage(int commandId, int index) {
 }
 
 void MainDialog::tick() {
+    host_.advanceCurrent();
     if (!renderer_.beginFrame())
         return;
     host_.drawCurrent();

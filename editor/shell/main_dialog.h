@@ -41,7 +41,8 @@ public:
     /// pages and the frame timer.
     Start initialise();
 
-    /// One tick of the frame loop: begin, draw the shown page, end (paced).
+    /// One tick of the frame loop: the shown page's clock advances, then
+    /// begin, draw the shown page, end (paced).
     void tick();
 
     PageHost& host() { return host_; }

@@ -62,6 +62,11 @@ void PageHost::drawCurrent() {
         page->draw(*renderer_);
 }
 
+void PageHost::advanceCurrent() {
+    if (EditorPage* page = shownPage())
+        page->advance();
+}
+
 int32_t PageHost::sliderPosition() const {
     return slider_ ? slider_->value() : 0;
 }

@@ -38,6 +38,8 @@ public:
     /// Hides the shown page (keeping its slider position) and shows page `index`.
     void showPage(int32_t index);
     void drawCurrent();
+    /// One tick of the frame loop's clock for the shown page.
+    void advanceCurrent();
 
     int32_t sliderPosition() const;
     /// Describes the timeline of page `index` (-1 or out of range: the shown
