@@ -45,10 +45,10 @@ int32_t TextBoxDocument::headerWidth() const {
     return resolutionEntry >= 0 ? resolutionOfEntry(resolutionEntry).width : resolution.width;
 }
 
-bool TextBoxDocument::storeWorking(const std::u16string& name) {
+bool TextBoxDocument::storeStyle(const std::u16string& name, const TextBoxStyle& style) {
     if (!isCallableMacroName(name))
         return false;
-    styles.set(name, working);
+    styles.set(name, style);
     unsaved_ = true;
     return true;
 }
@@ -69,8 +69,7 @@ bool TextBoxDocument::selectStyle(const std::u16string& name) {
 }
 
 void TextBoxDocument::clearWorkingFrame() {
-    working.frameSlot = -1;
-    working.fileFrame = false;
+    working.clearFrame();
 }
 
 bool TextBoxDocument::refersToSlot(int32_t slot) const {

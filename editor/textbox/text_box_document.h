@@ -1,6 +1,6 @@
-// TextBoxDocument: what the text box page edits. The style table, the
-// working style the boxes show, the game resolution, and the file last read
-// with the text that followed its styles.
+// TextBoxDocument: the document of the text box page. The style table, the
+// game resolution, and the file last read with the text that followed its
+// styles: what textset.ks is written from.
 #pragma once
 
 #include "text_box_style.h"
@@ -28,6 +28,9 @@ int32_t resolutionEntryOfWidth(int32_t width);
 class TextBoxDocument {
 public:
     TextBoxStyleTable styles;
+    /// The style a read builds each style on (the defaults at the
+    /// resolution read), and the one storeWorking stores. The page shows
+    /// and edits a working style of its own, which starts as this one.
     TextBoxStyle working;
     int32_t canvasWidth = 640; ///< the preview canvas, pixels
     int32_t canvasHeight = 480;
@@ -51,10 +54,12 @@ public:
     /// the resolution in effect when the box shows none.
     int32_t headerWidth() const;
 
-    /// Add/modify: stores a copy of the working style under `name`. Refused
-    /// (false, nothing changes) for a name the engine could not call: empty,
+    /// Add/modify: stores a copy of `style` under `name`. Refused (false,
+    /// nothing changes) for a name the engine could not call: empty,
     /// holding white space, or "position" in any letter case.
-    bool storeWorking(const std::u16string& name);
+    bool storeStyle(const std::u16string& name, const TextBoxStyle& style);
+    /// storeStyle of `working`.
+    bool storeWorking(const std::u16string& name) { return storeStyle(name, working); }
     /// Deletes the style `name`; false when there is none.
     bool removeStyle(const std::u16string& name);
     /// The working style becomes a copy of the style `name`; false (nothing

@@ -45,13 +45,12 @@ TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
         const QString path =
             askOpenFile(this, QStringLiteral("文字框设定文件(textset.ks) (textset.ks)"));
         if (!path.isEmpty())
-            loadTextset(path);
+            openFile(path);
     });
     for (int id : kChangeBoxes)
         f.on(id, ControlEvent::Changed, [this, id] { boxChanged(id); });
     f.on(kLoadFrame, ControlEvent::Clicked, [this] {
-        const QString path =
-            askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
+        const QString path = askImageFile(this);
         if (!path.isEmpty())
             loadFrameImage(path);
     });
@@ -80,6 +79,7 @@ void TextBoxPage::activate() {
 
 void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
     document_.start(canvasWidth, canvasHeight);
+    working_ = document_.working;
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
     setContentSize(document_.resolution.width, document_.resolution.height);
     {
@@ -97,7 +97,7 @@ QListWidget* TextBoxPage::list() {
 void TextBoxPage::boxChanged(int id) {
     auto* box = form().get<QLineEdit>(id);
     const std::u16string text = textOf(box);
-    TextBoxStyle& s = document_.working;
+    TextBoxStyle& s = working_;
     const int32_t value = form().numberValue(id);
     switch (id) {
     case kLeft:
@@ -131,7 +131,7 @@ void TextBoxPage::boxChanged(int id) {
         // Emptied: no frame image, and a colour from now on. The name itself
         // is only stored by loading an image or selecting a style.
         if (text.empty()) {
-            document_.clearWorkingFrame();
+            working_.clearFrame();
             releaseUnusedFrames();
         }
         form().control(kColour)->setEnabled(text.empty());
@@ -159,7 +159,7 @@ void TextBoxPage::writeBox(int id, const std::u16string& text) {
 }
 
 void TextBoxPage::refreshControls() {
-    const TextBoxStyle s = document_.working;
+    const TextBoxStyle s = working_;
     FormView& f = form();
     f.get<QLineEdit>(kLayer)->setText(QString::number(s.layer));
     f.get<QRadioButton>(s.page == 1    ? kFore
@@ -196,7 +196,7 @@ void TextBoxPage::refreshList() {
 }
 
 void TextBoxPage::loadFrameImage(const QString& path) {
-    TextBoxStyle& s = document_.working;
+    TextBoxStyle& s = working_;
     s.frameSlot = -1;
     releaseUnusedFrames();
     s.frame = QFileInfo(path).fileName().toStdU16String();
@@ -215,7 +215,7 @@ void TextBoxPage::onAddModify() {
     const std::u16string name = textOf(f.get<QLineEdit>(kMacroName));
     if (!isCallableMacroName(name))
         return;
-    TextBoxStyle& s = document_.working;
+    TextBoxStyle& s = working_;
     s.layer = f.numberValue(kLayer);
     if (f.get<QRadioButton>(kDefaultPage)->isChecked())
         s.page = 0;
@@ -227,7 +227,7 @@ void TextBoxPage::onAddModify() {
     s.draggable = f.get<QCheckBox>(kDraggableBox)->isChecked();
     s.visible = f.get<QCheckBox>(kVisibleBox)->isChecked();
     s.styleName = textOf(f.get<QLineEdit>(kStyleName));
-    document_.storeWorking(name);
+    document_.storeStyle(name, working_);
     releaseUnusedFrames(); // the style replaced may have held another image
     refreshList();
 }
@@ -250,8 +250,10 @@ void TextBoxPage::onSelect() {
     if (selected.isEmpty())
         return;
     const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
-    if (!document_.selectStyle(name))
+    const TextBoxStyle* style = document_.styles.find(name);
+    if (!style)
         return;
+    working_ = *style;
     releaseUnusedFrames();
     form().get<QLineEdit>(kMacroName)->setText(QString::fromStdU16String(name));
     refreshControls();
@@ -270,9 +272,10 @@ void TextBoxPage::takeResolution() {
     updateScrollBars();
 }
 
-bool TextBoxPage::loadTextset(const QString& path) {
+bool TextBoxPage::readFile(const QString& path) {
     if (!readTextsetFile(path.toStdString(), document_))
         return false;
+    working_ = document_.working;
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
     takeResolution();
     releaseUnusedFrames();
@@ -303,7 +306,7 @@ void TextBoxPage::releaseUnusedFrames() {
     TextureTable* textures =
         host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
     for (auto it = frameSlots_.begin(); it != frameSlots_.end();) {
-        if (document_.refersToSlot(*it)) {
+        if (working_.frameSlot == *it || document_.styles.refersToSlot(*it)) {
             ++it;
             continue;
         }

@@ -27,16 +27,23 @@ public:
     /// Exports, as the export button does.
     bool saveChanges() override { return exportTextset(); }
 
+    /// The document: the styles, the resolution, the file read.
     const TextBoxDocument& document() const { return document_; }
+    /// What the boxes show and the preview draws: the working style.
+    const TextBoxStyle& working() const { return working_; }
 
     /// Reads `path` as the load button does after its dialog; false (nothing
     /// changed) when it cannot be read or names no resolution.
-    bool loadTextset(const QString& path);
+    bool loadTextset(const QString& path) { return openFile(path); }
     /// Loads the frame image of the working style, as the frame's load
     /// button does after its dialog.
     void loadFrameImage(const QString& path);
     /// The export button: false after telling the author it failed.
     bool exportTextset();
+
+protected:
+    /// Reads a textset.ks: its styles fill the list and the first shows.
+    bool readFile(const QString& path) override;
 
 private:
     void start(int32_t canvasWidth, int32_t canvasHeight);
@@ -49,11 +56,13 @@ private:
     void onSelect();
     void onResolution();
     void takeResolution();
-    /// Releases the frame images that no style refers to any more.
+    /// Releases the frame images that neither the working style nor a
+    /// stored one refers to any more.
     void releaseUnusedFrames();
     QListWidget* list();
 
     TextBoxDocument document_;
+    TextBoxStyle working_;
     std::set<int32_t> frameSlots_; ///< the frame images this page loaded
     bool startedOnHost_ = false;
 };

@@ -16,7 +16,7 @@ void TextBoxPage::draw(Renderer& renderer) {
     // The white screen covers the canvas whatever the zoom and scrolling.
     fillCanvasRect(renderer, CanvasRect{0, 0, double(canvas.width), double(canvas.height)}, canvas,
                    0xFFFFFFFFu);
-    const TextBoxStyle& s = document_.working;
+    const TextBoxStyle& s = working_;
     // Canvas pixels in double: zoom 1 to 8 times 32-bit positions and offsets
     // stay below 2^36, exact in double.
     const double z = view().zoom();

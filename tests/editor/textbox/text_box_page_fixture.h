@@ -158,7 +158,7 @@ protected:
         dialog_.tick();
         return dialog_.canvas()->presented();
     }
-    const TextBoxStyle& working() { return page_->document().working; }
+    const TextBoxStyle& working() { return page_->working(); }
     std::u16string fileText(const std::string& path) {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(readWholeFile(path, bytes));
