@@ -36,17 +36,21 @@ CharCardPage::CharCardPage(QWidget* parent) : ImagePage(129, parent) {
             layout_.setLayoutValue(static_cast<LayoutValue>(i), form().numberValue(id), card_);
         });
     }
-    f.on(kAdd, ControlEvent::Clicked,
-         [this] { writeRectangles(addOrModify(layout_, card_, form().numberValue(kCell))); });
-    f.on(kDelete, ControlEvent::Clicked,
-         [this] { writeRectangles(clearSelected(layout_, card_)); });
+    f.on(kAdd, ControlEvent::Clicked, [this] {
+        const bool fill = layout_.gridMode && layout_.orderedFill;
+        writeRectangles(addOrModify(layout_, card_, form().numberValue(kCell)),
+                        fill ? ChangeRectsCommand::Kind::Fill : ChangeRectsCommand::Kind::Set);
+    });
+    f.on(kDelete, ControlEvent::Clicked, [this] {
+        writeRectangles(clearSelected(layout_, card_), ChangeRectsCommand::Kind::Clear);
+    });
     f.on(kSave, ControlEvent::Clicked, [this] { saveChanges(); });
     f.on(kExport, ControlEvent::Clicked, [this] {
         if (!exportCardDictionary(card_)) {
             showMessage(this, applicationName(), QStringLiteral("导出失败!"));
             return;
         }
-        savedRects_ = card_.rects;
+        history().setClean();
     });
     // Dialog initialisation: an empty card and layout.
     updateMode();
@@ -60,10 +64,25 @@ void CharCardPage::updateMode() {
     form().control(kCell)->setEnabled(layout_.gridMode && !layout_.orderedFill);
 }
 
-void CharCardPage::writeRectangles(const RectWrites& writes) {
-    if (changesCard(card_, writes))
-        writeRects(card_, writes);
+void CharCardPage::writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind) {
+    if (!writes.empty())
+        history().push(new ChangeRectsCommand(card_, writes, kind, *this, CardChange{layout_}));
     refreshList();
+}
+
+void CharCardPage::showChange(const CardChange& change, bool undone) {
+    const CardLayout& shown = change.layout;
+    form().get<QCheckBox>(kGrid)->setChecked(shown.gridMode);
+    form().get<QCheckBox>(kOrdered)->setChecked(shown.orderedFill);
+    updateMode();
+    refreshList();
+    form().get<QComboBox>(kList)->setCurrentIndex(shown.selectedIndex);
+    onSelect();
+    if (!shown.gridMode)
+        return; // the boxes show the character's rectangle, green
+    for (int i = 0; i < 8; ++i)
+        writeBox(kFirstBox + i, shown.layoutValue(static_cast<LayoutValue>(i)));
+    layout_.applied = !undone;
 }
 
 void CharCardPage::writeBox(int id, int32_t value) {
@@ -82,7 +101,7 @@ void CharCardPage::onSelect() {
 }
 
 bool CharCardPage::hasUnsavedChanges() const {
-    return card_.hasImage() && card_.rects != savedRects_;
+    return card_.hasImage() && !history().isClean();
 }
 
 bool CharCardPage::saveChanges() {
@@ -90,7 +109,7 @@ bool CharCardPage::saveChanges() {
         showMessage(this, applicationName(), QStringLiteral("保存失败!"));
         return false;
     }
-    savedRects_ = card_.rects;
+    history().setClean();
     return true;
 }
 
@@ -108,7 +127,6 @@ void CharCardPage::startImage() {
 void CharCardPage::imageLoaded(const std::string& path) {
     card_.startImage(path, imageSlot() >= 0);
     loadCardProject(card_);
-    savedRects_ = card_.rects;
     refreshList();
     onSelect();
     updateMode();

@@ -6,10 +6,11 @@
 #include "../shell/image_page.h"
 #include "card_layout.h"
 #include "char_card.h"
+#include "commands/change_rects_command.h"
 
 namespace quorvale {
 
-class CharCardPage : public ImagePage {
+class CharCardPage : public ImagePage, private ChangeListener<CardChange> {
 public:
     explicit CharCardPage(QWidget* parent = nullptr);
 
@@ -17,7 +18,8 @@ public:
     void activate() override {}
     void draw(Renderer& renderer) override;
 
-    /// The rectangles differ from those last loaded, saved or exported.
+    /// Rectangles changed since the last load, save or export, and there
+    /// is an image to save them beside.
     bool hasUnsavedChanges() const override;
     /// Saves the ".acd" as "保存" does ("保存失败!" when it cannot).
     bool saveChanges() override;
@@ -48,13 +50,16 @@ private:
     void writeBox(int id, int32_t value);
     /// The layout takes the value of each layout box.
     void takeShownLayout();
-    /// Writes `writes` into the card, unless they change nothing.
-    void writeRectangles(const RectWrites& writes);
+    /// "添加/修改" and "删除": the rectangles written as one step of the
+    /// history, then the list.
+    void writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind);
+    /// After an undo or redo: the layout the change was made with in the
+    /// boxes, its character chosen, the grid green when the rectangles are
+    /// those it wrote.
+    void showChange(const CardChange& change, bool undone) override;
 
     CharCard card_;
     CardLayout layout_;
-    /// The rectangles as last loaded, saved or exported.
-    std::array<CharRect, CharCard::kCharacters> savedRects_{};
 };
 
 } // namespace quorvale

@@ -54,6 +54,36 @@ public:
         return insert(name, std::move(record), false);
     }
 
+    /// Where `name` stands in its bucket: 0 at the front; -1 when it is
+    /// not there.
+    int64_t placeOf(const std::u16string& name) const {
+        const auto found = index_.find(name);
+        if (found == index_.end())
+            return -1;
+        const auto& bucket = buckets_[bucketOf(name)];
+        int64_t place = 0;
+        for (auto it = bucket.begin(); it != found->second; ++it)
+            ++place;
+        return place;
+    }
+
+    /// As put, but a new name goes to `place` in its bucket (the back when
+    /// the bucket is shorter), so that a removal can be taken back exactly.
+    T& putAt(const std::u16string& name, T record, int64_t place) {
+        const auto found = index_.find(name);
+        if (found != index_.end()) {
+            found->second->record = std::move(record);
+            return found->second->record;
+        }
+        auto& bucket = buckets_[bucketOf(name)];
+        auto at = bucket.begin();
+        for (int64_t i = 0; i < place && at != bucket.end(); ++i)
+            ++at;
+        const Iterator it = bucket.insert(at, Entry{name, std::move(record)});
+        index_.emplace(name, it);
+        return it->record;
+    }
+
     /// Unlinks `name`; false when it is not there.
     bool remove(const std::u16string& name) {
         const auto found = index_.find(name);

@@ -21,15 +21,18 @@ int zoomEntry(int32_t zoom) {
 } // namespace
 
 EditorPage::EditorPage(int templateId, QWidget* parent)
-    : QWidget(parent), templateId_(templateId),
-      form_(new FormView(this, formTemplate(templateId))) {
+    : QWidget(parent), templateId_(templateId), form_(new FormView(this, formTemplate(templateId))),
+      history_(new QUndoStack(this)) {
     hide();
 }
 
 EditorPage::~EditorPage() = default;
 
 bool EditorPage::openFile(const QString& path) {
-    return readFile(path);
+    if (!readFile(path))
+        return false;
+    history_->clear();
+    return true;
 }
 
 CanvasView EditorPage::canvasView() const {

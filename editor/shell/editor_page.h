@@ -8,6 +8,7 @@
 #include "page_host.h"
 #include "page_view.h"
 
+#include <QUndoStack>
 #include <QWidget>
 
 #include <cstdint>
@@ -36,9 +37,16 @@ public:
     /// mode plays one frame per tick). Drawing itself moves nothing on.
     virtual void advance() {}
 
+    /// The page's history: every change of its document, made by the
+    /// page's commands, undone and redone from the menu "编辑" while the
+    /// page is shown. A load starts a new one; its clean state is "saved".
+    QUndoStack& history() { return *history_; }
+    const QUndoStack& history() const { return *history_; }
+
     /// Whether the author changed something that has not been saved or
-    /// exported since; the main window asks before it closes.
-    virtual bool hasUnsavedChanges() const { return false; }
+    /// exported since: the history is not where it was at the last save,
+    /// export or load. The main window asks before it closes.
+    virtual bool hasUnsavedChanges() const { return !history_->isClean(); }
     /// Saves the unsaved changes as the page's own save does (reporting a
     /// failure to the author); false when they could not be saved.
     virtual bool saveChanges() { return true; }
@@ -65,8 +73,9 @@ public:
     void keepTimelinePosition(int32_t position);
 
     /// Loads the file the page edits (an image, a textset.ks) as its load
-    /// button does after its dialog: every load of a page runs here. False
-    /// when the page refused the file and nothing changed.
+    /// button does after its dialog: every load of a page runs here, and a
+    /// load starts a new history. False when the page refused the file and
+    /// nothing changed.
     bool openFile(const QString& path);
 
     int templateId() const { return templateId_; }
@@ -86,6 +95,7 @@ private:
     FormView* form_;
     PageHost* host_ = nullptr;
     PageView view_;
+    QUndoStack* history_;
 };
 
 /// The empty page: no controls, and its operations do nothing.

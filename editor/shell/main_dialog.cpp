@@ -15,12 +15,14 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QUndoGroup>
 #include <QVBoxLayout>
 
 namespace quorvale {
 
 MainDialog::MainDialog(Renderer& renderer, PageTable pages, QWidget* parent)
-    : QDialog(parent), renderer_(renderer), pageTable_(std::move(pages)) {
+    : QDialog(parent), renderer_(renderer), pageTable_(std::move(pages)),
+      histories_(new QUndoGroup(this)) {
     const FormTemplate& main = formTemplate(102);
     setWindowTitle(QString::fromStdU16String(main.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -40,11 +42,27 @@ MainDialog::MainDialog(Renderer& renderer, PageTable pages, QWidget* parent)
         }
         QMenu* popup = menuBar_->addMenu(text);
         for (const MenuTemplate& sub : item.items) {
-            QAction* action = popup->addAction(QString::fromStdU16String(sub.text));
+            const QString subText = QString::fromStdU16String(sub.text);
+            QAction* action;
+            if (sub.id == kCommandUndo || sub.id == kCommandRedo) {
+                // "撤销 TEXT" and "重做 TEXT" with the shown page's next step,
+                // disabled when there is none; they undo and redo themselves.
+                // A text box takes these keys for its own text first.
+                action = sub.id == kCommandUndo ? histories_->createUndoAction(this, subText)
+                                                : histories_->createRedoAction(this, subText);
+                action->setShortcuts(
+                    sub.id == kCommandUndo
+                        ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)}
+                        : QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+                popup->addAction(action);
+            } else {
+                action = popup->addAction(subText);
+                action->setCheckable(true);
+                connect(action, &QAction::triggered, this, [this, id = sub.id] { command(id); });
+            }
             action->setObjectName(QString::number(sub.id));
-            action->setCheckable(true);
             actions_[sub.id] = action;
-            connect(action, &QAction::triggered, this, [this, id = sub.id] { command(id); });
         }
     }
     client_ = new QWidget(this);
@@ -152,6 +170,7 @@ MainDialog::Start MainDialog::initialise() {
             page = std::make_unique<BlankPage>(entry.templateId, client_);
         page->setGeometry(w + 45, 40, 330, h);
         host_.addPage(page.get());
+        histories_->addStack(&page->history());
         pages_.push_back(std::move(page));
     }
     timer_.start(15, this);
@@ -174,7 +193,11 @@ void MainDialog::command(int commandId) {
             return;
         }
     }
-    if (commandId == kCommandExit)
+    if (commandId == kCommandUndo)
+        histories_->undo();
+    else if (commandId == kCommandRedo)
+        histories_->redo();
+    else if (commandId == kCommandExit)
         accept();
 }
 
@@ -182,6 +205,8 @@ void MainDialog::switchPage(int commandId, int index) {
     if (QAction* old = menuAction(checkedMenuItem_))
         old->setChecked(false);
     host_.showPage(index);
+    if (EditorPage* shown = host_.shownPage())
+        histories_->setActiveStack(&shown->history());
     checkedMenuItem_ = commandId;
     if (QAction* action = menuAction(commandId))
         action->setChecked(true);

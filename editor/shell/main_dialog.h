@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenuBar;
+class QUndoGroup;
 
 namespace quorvale {
 
@@ -75,6 +76,8 @@ private:
 
     Renderer& renderer_;
     PageTable pageTable_;
+    /// The pages' histories; the menu "编辑" acts on the shown page's.
+    QUndoGroup* histories_;
     QMenuBar* menuBar_;
     QWidget* client_;
     FormView* form_;

@@ -19,6 +19,12 @@ public:
     void setInFileOrder(const std::u16string& name, const TextBoxStyle& style) {
         styles_.putBack(name, style);
     }
+    /// As set, but a new name goes to `place` in its bucket (NameTable::putAt).
+    void setAt(const std::u16string& name, const TextBoxStyle& style, int64_t place) {
+        styles_.putAt(name, style, place);
+    }
+    /// Where `name` stands in its bucket; -1 when no style has it.
+    int64_t placeOf(const std::u16string& name) const { return styles_.placeOf(name); }
     const TextBoxStyle* find(const std::u16string& name) const { return styles_.find(name); }
     /// False when no style has the name.
     bool remove(const std::u16string& name) { return styles_.remove(name); }

@@ -331,7 +331,11 @@ TEST_F(CharCardPageTest, ChangesAreUnsavedUntilSavedOrExported) {
         {"deleting it", [&] { click(1033); }, true},
         {"exporting", [&] { click(1036); }, false},
         {"adding it again", [&] { click(1032); }, true},
-        {"deleting it again", [&] { click(1033); }, false},
+        // The same rectangles as exported, but two steps later in the history.
+        {"deleting it again", [&] { click(1033); }, true},
+        {"undoing the deletion", [&] { dialog_.command(kCommandUndo); }, true},
+        {"undoing the addition too", [&] { dialog_.command(kCommandUndo); }, false},
+        {"redoing the addition", [&] { dialog_.command(kCommandRedo); }, true},
         {"adding it once more", [&] { click(1032); }, true},
         {"loading the saved card again", [&] { load(QString::fromStdString(dir_ + "/card.png")); },
          false},
