@@ -22,11 +22,14 @@ public:
 
     bool hasImage() const { return imageLoaded; }
 
-    /// A new image at `path`: no segments, nothing unsaved.
+    /// A new image at `path`: no segments.
     void startImage(const std::string& path, bool loaded, bool cellImage);
 
+    /// Whether putSegment takes `label` and `grid`: a label the engine can
+    /// jump to, and cells and a grid of at least one pixel and cell.
+    static bool acceptsSegment(const std::u16string& label, const AnimGrid& grid);
     /// Creates or regrids the segment `label`. False, and nothing changes,
-    /// for a label the engine cannot jump to or a grid the model refuses.
+    /// for a label or grid it does not accept.
     bool putSegment(const std::u16string& label, const AnimGrid& grid);
     /// Frees the segment `label`; false when there is none.
     bool deleteSegment(const std::u16string& label);
@@ -37,10 +40,6 @@ public:
     bool setKeyframe(const std::u16string& label, int32_t frame, const AnimKeyframe& key);
     bool clearKeyframe(const std::u16string& label, int32_t frame);
 
-    /// The segments or keyframes changed since the image was loaded, saved
-    /// or exported, and there is an image to write them beside.
-    bool hasUnsavedChanges() const { return changed_ && hasImage(); }
-
     /// The ".kasd" beside the image. True when written, or when there is no
     /// image and so nothing to do; false when the file could not be written.
     bool saveProject();
@@ -49,9 +48,6 @@ public:
     ExportResult exportScript();
     /// Fills the (emptied) table from the ".kasd" beside imagePath, if any.
     void loadProject();
-
-private:
-    bool changed_ = false;
 };
 
 } // namespace quorvale

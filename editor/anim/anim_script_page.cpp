@@ -6,6 +6,11 @@
 #include "../shell/page_host.h"
 #include "anim_preview.h"
 #include "cell_image.h"
+#include "commands/delete_keyframe_command.h"
+#include "commands/delete_segment_command.h"
+#include "commands/put_segment_command.h"
+#include "commands/set_duration_command.h"
+#include "commands/set_keyframe_command.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,6 +162,7 @@ void AnimScriptPage::onLayoutValue(int index) {
 
 void AnimScriptPage::onDestination(int id) {
     (id == kDestX ? state_.destX : state_.destY) = form().numberValue(id);
+    nudgeRun_ = nudgeRun_ && nudging_;
 }
 
 void AnimScriptPage::refillSegmentList() {
@@ -171,8 +177,10 @@ void AnimScriptPage::refillSegmentList() {
 }
 
 void AnimScriptPage::onAddSegment() {
-    if (!project_.putSegment(box(kLabel)->text().toStdU16String(), state_.layout))
+    const std::u16string label = box(kLabel)->text().toStdU16String();
+    if (!AnimProject::acceptsSegment(label, state_.layout))
         return;
+    history().push(new PutSegmentCommand(project_, label, state_.layout, *this));
     state_.layoutMatches = true;
     refillSegmentList();
 }
@@ -181,7 +189,9 @@ void AnimScriptPage::onDeleteSegment() {
     const QListWidgetItem* item = segmentList()->currentItem();
     if (!item || !item->isSelected())
         return;
-    project_.deleteSegment(item->text().toStdU16String());
+    const std::u16string label = item->text().toStdU16String();
+    if (project_.segments.find(label))
+        history().push(new DeleteSegmentCommand(project_, label, *this));
     // No segment stays chosen, whichever was deleted.
     state_.current.reset();
     clearTimeline();
@@ -220,8 +230,8 @@ void AnimScriptPage::onChooseSegment() {
 void AnimScriptPage::onSetDuration() {
     if (!state_.current)
         return;
-    project_.setDuration(*state_.current, form().numberValue(kDuration),
-                         form().get<QCheckBox>(kLoop)->isChecked());
+    history().push(new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
+                                          form().get<QCheckBox>(kLoop)->isChecked(), *this));
     setTimeline(nullptr, -1);
 }
 
@@ -285,6 +295,7 @@ void AnimScriptPage::showCellInBox(int64_t cell) {
 void AnimScriptPage::onChooseCell() {
     const int64_t cell = cellOfEntry(cellBox()->currentIndex());
     state_.selectedCell = static_cast<int32_t>(cell);
+    nudgeRun_ = false;
     // The window centres on the chosen cell (as far as the grid allows), so
     // that every cell of a large grid can be reached.
     if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
@@ -294,21 +305,29 @@ void AnimScriptPage::onChooseCell() {
 }
 
 void AnimScriptPage::onAddKeyframe() {
-    if (!host() || !state_.current ||
-        !project_.setKeyframe(*state_.current, host()->sliderPosition(),
-                              AnimKeyframe{state_.selectedCell, state_.destX, state_.destY}))
+    const AnimSegment* segment = currentSegment();
+    const int32_t frame = host() ? host()->sliderPosition() : -1;
+    if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
+    history().push(new SetKeyframeCommand(
+        project_, *state_.current, frame,
+        AnimKeyframe{state_.selectedCell, state_.destX, state_.destY}, nudgeRun_, *this));
+    nudgeRun_ = false;
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::onDeleteKeyframe() {
-    if (!host() || !state_.current ||
-        !project_.clearKeyframe(*state_.current, host()->sliderPosition()))
+    const AnimSegment* segment = currentSegment();
+    const int32_t frame = host() ? host()->sliderPosition() : -1;
+    if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
+    if (segment->keyframeAt(frame))
+        history().push(new DeleteKeyframeCommand(project_, *state_.current, frame, *this));
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
+    nudgeRun_ = false;
     const AnimSegment* segment = currentSegment();
     const AnimKeyframe* key =
         segment && regionStart >= 0 ? segment->keyframeAt(regionStart) : nullptr;
@@ -351,35 +370,75 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
         }
         // Kept within what the box reads back, so that the value shown is
         // the value used.
+        nudging_ = true;
         if (dx != 0)
             setBoxText(kDestX, QString::number(std::clamp<int64_t>(
                                    int64_t{state_.destX} + dx, kLowestBoxValue, kHighestBoxValue)));
         if (dy != 0)
             setBoxText(kDestY, QString::number(std::clamp<int64_t>(
                                    int64_t{state_.destY} + dy, kLowestBoxValue, kHighestBoxValue)));
+        nudging_ = false;
+        nudgeRun_ = nudgeRun_ || dx != 0 || dy != 0;
     }
     // The key goes on to the box in any case.
     return EditorPage::eventFilter(watched, event);
 }
 
 bool AnimScriptPage::saveProject() {
-    if (project_.saveProject())
-        return true;
-    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
-    return false;
+    if (!project_.saveProject()) {
+        showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+        return false;
+    }
+    if (project_.hasImage()) // written: the history's point of the last save
+        history().setClean();
+    return true;
 }
 
 void AnimScriptPage::exportScript() {
-    if (project_.exportScript() == ExportResult::Failed)
+    switch (project_.exportScript()) {
+    case ExportResult::Written:
+        history().setClean();
+        break;
+    case ExportResult::Failed:
         showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+        break;
+    case ExportResult::NothingToExport:
+        break;
+    }
 }
 
 bool AnimScriptPage::hasUnsavedChanges() const {
-    return project_.hasUnsavedChanges();
+    return project_.hasImage() && !history().isClean();
 }
 
 bool AnimScriptPage::saveChanges() {
-    return !project_.hasUnsavedChanges() || saveProject();
+    return !hasUnsavedChanges() || saveProject();
+}
+
+void AnimScriptPage::chooseMode(AnimMode mode) {
+    form().get<QComboBox>(kMode)->setCurrentIndex(static_cast<int>(mode));
+    onModeChanged();
+}
+
+void AnimScriptPage::showChange(const AnimChange& change, bool) {
+    refillSegmentList();
+    const QList<QListWidgetItem*> found =
+        segmentList()->findItems(QString::fromStdU16String(change.label), Qt::MatchExactly);
+    if (found.isEmpty()) {
+        // Gone: as after "删除", no segment is chosen.
+        state_.current.reset();
+        clearTimeline();
+        chooseMode(AnimMode::Coordinates);
+        return;
+    }
+    chooseMode(change.kind == AnimChange::Kind::Segment ? AnimMode::Coordinates
+                                                        : AnimMode::Timeline);
+    refillingList_ = true;
+    segmentList()->setCurrentItem(found.front());
+    refillingList_ = false;
+    onChooseSegment();
+    if (change.frame >= 0)
+        setTimeline(nullptr, change.frame);
 }
 
 bool AnimScriptPage::canNudge() const {

@@ -4,9 +4,11 @@
 // back, saves the ".kasd" project and exports the ".asd" script.
 #pragma once
 
+#include "../history/document_command.h"
 #include "../shell/image_page.h"
 #include "anim_page_state.h"
 #include "anim_project.h"
+#include "commands/anim_change.h"
 #include "playback.h"
 
 class QComboBox;
@@ -15,7 +17,7 @@ class QListWidget;
 
 namespace quorvale {
 
-class AnimScriptPage : public ImagePage {
+class AnimScriptPage : public ImagePage, private ChangeListener<AnimChange> {
 public:
     /// Box 1054 lists "-1" and at most this many cells: the whole grid when
     /// it is small enough, else a window of it that is centred on each cell
@@ -35,7 +37,8 @@ public:
     /// In the test mode, one step of playback per tick.
     void advance() override;
 
-    /// Segments or keyframes changed since the last load, save or export.
+    /// Segments or keyframes changed since the last load, save or export,
+    /// and there is an image to save them beside.
     bool hasUnsavedChanges() const override;
     /// Saves the ".kasd" project as "保存" does; the ".asd" script is only
     /// written by "导出", since it may have been edited by hand and is made
@@ -105,6 +108,12 @@ private:
     /// Whether arrow and W/A/S/D keys move the destination: timeline mode,
     /// a cell image, a chosen segment and a base image.
     bool canNudge() const;
+    /// Mode box entry and mode.
+    void chooseMode(AnimMode mode);
+    /// After an undo or redo: the segment chosen (none when it is gone),
+    /// in the coordinate mode for a segment's change and the timeline mode
+    /// for a duration or keyframe, the slider on the keyframe's frame.
+    void showChange(const AnimChange& change, bool undone) override;
 
     QLineEdit* box(int id) const;
     QListWidget* segmentList() const;
@@ -116,6 +125,10 @@ private:
     Playback playback_;
     /// The last step of playback left a frame to show.
     bool playing_ = false;
+    /// The destination boxes changed only by the nudging keys since the
+    /// keyframe was last set, the slider moved or a cell was chosen.
+    bool nudgeRun_ = false;
+    bool nudging_ = false;
     SegmentFrames frames_{*this};
     int64_t cellBoxCells_ = 0; ///< cells of the grid box 1054 was filled for, 0 to 2^31
     int64_t cellBoxStart_ = 0; ///< the cell of entry 1

@@ -1,7 +1,8 @@
 // What the animation page edits: labels it accepts, the grid's colour, and
-// which edits leave something unsaved.
+// which edits change what is saved.
 #include "anim/anim_page_state.h"
 #include "anim/anim_project.h"
+#include "anim/project_file.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,12 @@ TEST(AnimProject, GridMatchesOnTheValueJustTyped) {
     EXPECT_FALSE(p.deleteSegment(u"idle"));
 }
 
-TEST(AnimProject, OnlyRealChangesAreUnsaved) {
+TEST(AnimProject, OnlyRealChangesChangeWhatIsSaved) {
     AnimProject p = withImage();
     ASSERT_TRUE(p.putSegment(u"run", kGrid));
-    EXPECT_TRUE(p.hasUnsavedChanges());
-    p.startImage("/p/sheet.png", true, false); // as a load does
-    EXPECT_FALSE(p.hasUnsavedChanges());
-    p.putSegment(u"run", kGrid);
-    p.setDuration(u"run", 4, true);
-    p.setKeyframe(u"run", 1, AnimKeyframe{2, 0, 0});
-    // Saving is the project's business; pretend it happened by a reload.
-    const SegmentTable kept = p.segments;
-    p.startImage("/p/sheet.png", true, false);
-    p.segments = kept;
+    ASSERT_TRUE(p.setDuration(u"run", 4, true));
+    ASSERT_TRUE(p.setKeyframe(u"run", 1, AnimKeyframe{2, 0, 0}));
+    const std::vector<uint8_t> saved = writeProject(p.segments);
     struct Edit {
         const char* name;
         bool (*apply)(AnimProject&);
@@ -79,6 +73,11 @@ TEST(AnimProject, OnlyRealChangesAreUnsaved) {
         {"frame outside",
          [](AnimProject& q) {
              return !q.setKeyframe(u"run", 4, AnimKeyframe{2, 0, 0});
+         },
+         false},
+        {"no such segment",
+         [](AnimProject& q) {
+             return !q.setKeyframe(u"walk", 1, AnimKeyframe{2, 0, 0});
          },
          false},
         {"other loop", [](AnimProject& q) { return q.setDuration(u"run", 4, false); }, true},
@@ -101,12 +100,8 @@ TEST(AnimProject, OnlyRealChangesAreUnsaved) {
     for (const Edit& e : edits) {
         AnimProject q = p;
         ASSERT_TRUE(e.apply(q)) << e.name;
-        EXPECT_EQ(q.hasUnsavedChanges(), e.changes) << e.name;
+        EXPECT_EQ(writeProject(q.segments) != saved, e.changes) << e.name;
     }
-    // Without an image nothing can be saved: nothing is unsaved.
-    AnimProject none;
-    none.putSegment(u"x", kGrid);
-    EXPECT_FALSE(none.hasUnsavedChanges());
 }
 
 } // namespace
