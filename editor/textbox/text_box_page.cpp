@@ -5,6 +5,9 @@
 #include "../render/renderer.h"
 #include "../render/texture_table.h"
 #include "../shell/page_host.h"
+#include "commands/choose_resolution_command.h"
+#include "commands/delete_style_command.h"
+#include "commands/store_style_command.h"
 #include "style_boxes.h"
 #include "textset_reader.h"
 #include "textset_writer.h"
@@ -62,11 +65,19 @@ TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
     connect(list(), &QListWidget::itemSelectionChanged, this, [this] { onSelect(); });
     f.on(kExport, ControlEvent::Clicked, [this] { exportTextset(); });
     f.on(kResolutionBox, ControlEvent::SelectionChanged, [this] { onResolution(); });
+    // A style a step gave up (a replaced style, a step dropped from the
+    // history) may leave its frame image unused.
+    connect(&history(), &QUndoStack::indexChanged, this, [this] { releaseUnusedFrames(); });
     auto* resolutions = f.get<QComboBox>(kResolutionBox);
     for (const char* entry : {"640x480", "800x600", "1024x768"})
         resolutions->addItem(QString::fromLatin1(entry));
     // Until the page is shown on its host, it stands on the smallest canvas.
     start(640, 480);
+}
+
+TextBoxPage::~TextBoxPage() {
+    // The history outlives the page's own members: it tells it nothing more.
+    history().disconnect(this);
 }
 
 void TextBoxPage::activate() {
@@ -227,8 +238,7 @@ void TextBoxPage::onAddModify() {
     s.draggable = f.get<QCheckBox>(kDraggableBox)->isChecked();
     s.visible = f.get<QCheckBox>(kVisibleBox)->isChecked();
     s.styleName = textOf(f.get<QLineEdit>(kStyleName));
-    document_.storeStyle(name, working_);
-    releaseUnusedFrames(); // the style replaced may have held another image
+    history().push(new StoreStyleCommand(document_, name, working_, *this));
     refreshList();
 }
 
@@ -237,8 +247,9 @@ void TextBoxPage::onDelete() {
     const QList<QListWidgetItem*> selected = entries->selectedItems();
     if (selected.isEmpty())
         return;
-    document_.removeStyle(listEntryName(selected.front()->text().toStdU16String()));
-    releaseUnusedFrames();
+    const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
+    if (document_.styles.find(name))
+        history().push(new DeleteStyleCommand(document_, name, *this));
     const QSignalBlocker quiet(entries);
     delete entries->takeItem(entries->row(selected.front()));
     entries->setCurrentItem(nullptr);
@@ -260,8 +271,31 @@ void TextBoxPage::onSelect() {
 }
 
 void TextBoxPage::onResolution() {
-    document_.chooseResolution(form().get<QComboBox>(kResolutionBox)->currentIndex());
+    history().push(new ChooseResolutionCommand(
+        document_, form().get<QComboBox>(kResolutionBox)->currentIndex(), *this));
     takeResolution();
+}
+
+void TextBoxPage::showChange(const TextBoxChange& change, bool) {
+    if (change.kind == TextBoxChange::Kind::Resolution) {
+        form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
+        takeResolution();
+        return;
+    }
+    refreshList();
+    int row = 0, found = -1;
+    document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle&) {
+        if (name == change.name)
+            found = row;
+        ++row;
+    });
+    if (found < 0)
+        return; // gone: no entry chosen, the boxes stay
+    {
+        const QSignalBlocker quiet(list());
+        list()->setCurrentRow(found);
+    }
+    onSelect();
 }
 
 void TextBoxPage::takeResolution() {
@@ -296,9 +330,20 @@ bool TextBoxPage::readFile(const QString& path) {
 bool TextBoxPage::exportTextset() {
     const std::string startDirectory =
         host() ? host()->startDirectory() : QDir::currentPath().toStdString() + "/";
-    if (quorvale::exportTextset(document_, startDirectory))
+    if (quorvale::exportTextset(document_, startDirectory)) {
+        history().setClean();
         return true;
+    }
     showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+    return false;
+}
+
+bool TextBoxPage::historyRefersTo(int32_t slot) const {
+    const QUndoStack& steps = history();
+    for (int i = 0; i < steps.count(); ++i)
+        if (const auto* step = dynamic_cast<const StyleCommand*>(steps.command(i)))
+            if (step->refersToSlot(slot))
+                return true;
     return false;
 }
 
@@ -306,7 +351,8 @@ void TextBoxPage::releaseUnusedFrames() {
     TextureTable* textures =
         host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
     for (auto it = frameSlots_.begin(); it != frameSlots_.end();) {
-        if (working_.frameSlot == *it || document_.styles.refersToSlot(*it)) {
+        if (working_.frameSlot == *it || document_.styles.refersToSlot(*it) ||
+            historyRefersTo(*it)) {
             ++it;
             continue;
         }

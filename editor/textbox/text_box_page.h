@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../shell/editor_page.h"
+#include "commands/text_box_change.h"
 #include "text_box_document.h"
 
 #include <QString>
@@ -15,15 +16,15 @@ class QListWidget;
 
 namespace quorvale {
 
-class TextBoxPage : public EditorPage {
+class TextBoxPage : public EditorPage, private ChangeListener<TextBoxChange> {
 public:
     explicit TextBoxPage(QWidget* parent = nullptr);
+    ~TextBoxPage() override;
 
     void timelineMoved(int32_t, int32_t, int32_t) override {}
     /// The first time: the page starts on the host's canvas.
     void activate() override;
     void draw(Renderer& renderer) override;
-    bool hasUnsavedChanges() const override { return document_.hasUnsavedChanges(); }
     /// Exports, as the export button does.
     bool saveChanges() override { return exportTextset(); }
 
@@ -56,9 +57,14 @@ private:
     void onSelect();
     void onResolution();
     void takeResolution();
-    /// Releases the frame images that neither the working style nor a
-    /// stored one refers to any more.
+    /// Releases the frame images that neither the working style, a stored
+    /// style nor a step of the history refers to any more.
     void releaseUnusedFrames();
+    /// Whether a step of the history keeps a style with texture `slot`.
+    bool historyRefersTo(int32_t slot) const;
+    /// After an undo or redo: a style there is chosen and shown; the
+    /// resolution box and the game screen show the resolution.
+    void showChange(const TextBoxChange& change, bool undone) override;
     QListWidget* list();
 
     TextBoxDocument document_;

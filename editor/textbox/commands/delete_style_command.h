@@ -1,0 +1,29 @@
+// DeleteStyleCommand: "删除" of a style ("删除文字框风格"). Undone, the style is
+// back in its place in the table's order.
+#pragma once
+
+#include "../text_box_document.h"
+#include "text_box_change.h"
+
+namespace quorvale {
+
+class DeleteStyleCommand : public StyleCommand {
+public:
+    /// `name` names a style of the document.
+    DeleteStyleCommand(TextBoxDocument& document, std::u16string name,
+                       ChangeListener<TextBoxChange>& page);
+
+    bool refersToSlot(int32_t slot) const override;
+
+private:
+    void apply() override;
+    void revert() override;
+    bool changes() const override { return true; }
+
+    TextBoxDocument& document_;
+    std::u16string name_;
+    TextBoxStyle style_;
+    int64_t place_; ///< its place in its bucket of the table
+};
+
+} // namespace quorvale
