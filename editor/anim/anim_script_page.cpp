@@ -180,7 +180,7 @@ void AnimScriptPage::onAddSegment() {
     const std::u16string label = box(kLabel)->text().toStdU16String();
     if (!AnimProject::acceptsSegment(label, state_.layout))
         return;
-    history().push(new PutSegmentCommand(project_, label, state_.layout, *this));
+    record(history(), new PutSegmentCommand(project_, label, state_.layout, *this));
     state_.layoutMatches = true;
     refillSegmentList();
 }
@@ -191,7 +191,7 @@ void AnimScriptPage::onDeleteSegment() {
         return;
     const std::u16string label = item->text().toStdU16String();
     if (project_.segments.find(label))
-        history().push(new DeleteSegmentCommand(project_, label, *this));
+        record(history(), new DeleteSegmentCommand(project_, label, *this));
     // No segment stays chosen, whichever was deleted.
     state_.current.reset();
     clearTimeline();
@@ -230,8 +230,9 @@ void AnimScriptPage::onChooseSegment() {
 void AnimScriptPage::onSetDuration() {
     if (!state_.current)
         return;
-    history().push(new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
-                                          form().get<QCheckBox>(kLoop)->isChecked(), *this));
+    record(history(),
+           new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
+                                  form().get<QCheckBox>(kLoop)->isChecked(), *this));
     setTimeline(nullptr, -1);
 }
 
@@ -309,9 +310,10 @@ void AnimScriptPage::onAddKeyframe() {
     const int32_t frame = host() ? host()->sliderPosition() : -1;
     if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
-    history().push(new SetKeyframeCommand(
-        project_, *state_.current, frame,
-        AnimKeyframe{state_.selectedCell, state_.destX, state_.destY}, nudgeRun_, *this));
+    record(history(),
+           new SetKeyframeCommand(project_, *state_.current, frame,
+                                  AnimKeyframe{state_.selectedCell, state_.destX, state_.destY},
+                                  nudgeRun_, *this));
     nudgeRun_ = false;
     setTimeline(nullptr, -1);
 }
@@ -322,7 +324,7 @@ void AnimScriptPage::onDeleteKeyframe() {
     if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
     if (segment->keyframeAt(frame))
-        history().push(new DeleteKeyframeCommand(project_, *state_.current, frame, *this));
+        record(history(), new DeleteKeyframeCommand(project_, *state_.current, frame, *this));
     setTimeline(nullptr, -1);
 }
 
@@ -438,7 +440,7 @@ void AnimScriptPage::showChange(const AnimChange& change, bool) {
     refillingList_ = false;
     onChooseSegment();
     if (change.frame >= 0)
-        setTimeline(nullptr, change.frame);
+        moveTimelineCursor(change.frame);
 }
 
 bool AnimScriptPage::canNudge() const {

@@ -66,7 +66,7 @@ void CharCardPage::updateMode() {
 
 void CharCardPage::writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind) {
     if (!writes.empty())
-        history().push(new ChangeRectsCommand(card_, writes, kind, *this, CardChange{layout_}));
+        record(history(), new ChangeRectsCommand(card_, writes, kind, *this, CardChange{layout_}));
     refreshList();
 }
 

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <QUndoCommand>
+#include <QUndoStack>
+
+#include <memory>
 
 namespace quorvale {
 
@@ -21,17 +24,34 @@ protected:
     ~ChangeListener() = default;
 };
 
-template <typename Change> class DocumentCommand : public QUndoCommand {
+/// A step of a page's history.
+class PageCommand : public QUndoCommand {
 public:
-    /// Does the change: the first time when the history takes the command,
-    /// then after each undo. A first change that changes nothing makes the
-    /// command obsolete, and the history drops it.
+    /// Whether the change makes the document differ from what it is before
+    /// the change: a command that changes nothing is no step.
+    virtual bool changes() const = 0;
+
+protected:
+    using QUndoCommand::QUndoCommand;
+};
+
+/// Makes the change of `command` as the next step of `history`; a command
+/// that changes nothing is dropped, and the history (with any steps an undo
+/// left to redo) stays as it is.
+inline void record(QUndoStack& history, PageCommand* command) {
+    std::unique_ptr<PageCommand> owned(command);
+    if (owned->changes())
+        history.push(owned.release());
+}
+
+template <typename Change> class DocumentCommand : public PageCommand {
+public:
+    /// Makes the change: the first time when the history takes the
+    /// command, then after each undo, when the page shows it.
     void redo() final {
         apply();
         if (done_)
             listener_.showChange(change_, false);
-        else if (!changes())
-            setObsolete(true);
         done_ = true;
     }
     void undo() final {
@@ -42,14 +62,12 @@ public:
 protected:
     /// `text` is what the menu shows ("撤销 TEXT").
     DocumentCommand(const QString& text, ChangeListener<Change>& listener, Change change)
-        : QUndoCommand(text), listener_(listener), change_(std::move(change)) {}
+        : PageCommand(text), listener_(listener), change_(std::move(change)) {}
 
     /// Makes the change in the document.
     virtual void apply() = 0;
     /// Takes it back: the document is as before apply.
     virtual void revert() = 0;
-    /// Whether the change makes the document differ from before it.
-    virtual bool changes() const = 0;
 
 private:
     ChangeListener<Change>& listener_;

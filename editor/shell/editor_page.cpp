@@ -181,4 +181,11 @@ void EditorPage::keepTimelinePosition(int32_t position) {
     view_.timelinePosition_ = position;
 }
 
+void EditorPage::moveTimelineCursor(int32_t frame) {
+    if (!shown() || !view_.timeline_ || frame < 0 || frame >= view_.timeline_->frameCount())
+        return;
+    host_->slider()->setPositionQuietly(frame);
+    host_->updateInfoText(-1);
+}
+
 } // namespace quorvale

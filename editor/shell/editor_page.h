@@ -71,6 +71,9 @@ public:
     void clearTimeline();
     /// The slider position to restore when the page is shown again.
     void keepTimelinePosition(int32_t position);
+    /// Puts the slider's cursor on `frame` of the timeline shown, as the
+    /// author moves it (the page is told, and no position is kept).
+    void moveTimelineCursor(int32_t frame);
 
     /// Loads the file the page edits (an image, a textset.ks) as its load
     /// button does after its dialog: every load of a page runs here, and a

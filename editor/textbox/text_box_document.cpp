@@ -32,13 +32,20 @@ void TextBoxDocument::start(int32_t newCanvasWidth, int32_t newCanvasHeight) {
     unsaved_ = false;
 }
 
-bool TextBoxDocument::chooseResolution(int32_t entry) {
-    resolutionEntry = entry >= 0 && entry < kResolutionEntries ? entry : -1;
+TextBoxDocument::Choice TextBoxDocument::choiceOf(int32_t entry) const {
+    Choice choice{entry >= 0 && entry < kResolutionEntries ? entry : -1, resolution};
     const Resolution size = resolutionOfEntry(entry);
-    if (size.width < canvasWidth || size.width == resolution.width)
-        return false;
-    resolution = size;
-    return true;
+    if (size.width >= canvasWidth && size.width != resolution.width)
+        choice.resolution = size;
+    return choice;
+}
+
+bool TextBoxDocument::chooseResolution(int32_t entry) {
+    const Choice choice = choiceOf(entry);
+    resolutionEntry = choice.entry;
+    const bool changed = !(choice.resolution == resolution);
+    resolution = choice.resolution;
+    return changed;
 }
 
 int32_t TextBoxDocument::headerWidth() const {

@@ -47,6 +47,13 @@ public:
     /// of the canvas width, no styles, a default working style, no file.
     void start(int32_t canvasWidth, int32_t canvasHeight);
 
+    /// What choosing `entry` gives: the entry the box shows (-1 for none)
+    /// and the resolution in effect.
+    struct Choice {
+        int32_t entry;
+        Resolution resolution;
+    };
+    Choice choiceOf(int32_t entry) const;
     /// The box shows `entry`; its size takes effect unless it is narrower
     /// than the canvas. True when the resolution in effect changed.
     bool chooseResolution(int32_t entry);

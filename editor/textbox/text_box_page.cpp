@@ -238,7 +238,7 @@ void TextBoxPage::onAddModify() {
     s.draggable = f.get<QCheckBox>(kDraggableBox)->isChecked();
     s.visible = f.get<QCheckBox>(kVisibleBox)->isChecked();
     s.styleName = textOf(f.get<QLineEdit>(kStyleName));
-    history().push(new StoreStyleCommand(document_, name, working_, *this));
+    record(history(), new StoreStyleCommand(document_, name, working_, *this));
     refreshList();
 }
 
@@ -249,7 +249,7 @@ void TextBoxPage::onDelete() {
         return;
     const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
     if (document_.styles.find(name))
-        history().push(new DeleteStyleCommand(document_, name, *this));
+        record(history(), new DeleteStyleCommand(document_, name, *this));
     const QSignalBlocker quiet(entries);
     delete entries->takeItem(entries->row(selected.front()));
     entries->setCurrentItem(nullptr);
@@ -271,8 +271,8 @@ void TextBoxPage::onSelect() {
 }
 
 void TextBoxPage::onResolution() {
-    history().push(new ChooseResolutionCommand(
-        document_, form().get<QComboBox>(kResolutionBox)->currentIndex(), *this));
+    record(history(), new ChooseResolutionCommand(
+                          document_, form().get<QComboBox>(kResolutionBox)->currentIndex(), *this));
     takeResolution();
 }
 

@@ -13,10 +13,11 @@ public:
     DeleteKeyframeCommand(AnimProject& project, std::u16string label, int32_t frame,
                           ChangeListener<AnimChange>& page);
 
+    bool changes() const override { return true; }
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override { return true; }
 
     AnimProject& project_;
     std::u16string label_;

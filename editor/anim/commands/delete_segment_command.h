@@ -14,10 +14,11 @@ public:
     DeleteSegmentCommand(AnimProject& project, std::u16string label,
                          ChangeListener<AnimChange>& page);
 
+    bool changes() const override { return true; }
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override { return true; }
 
     AnimProject& project_;
     std::u16string label_;

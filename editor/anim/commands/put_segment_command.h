@@ -16,10 +16,11 @@ public:
     PutSegmentCommand(AnimProject& project, std::u16string label, const AnimGrid& grid,
                       ChangeListener<AnimChange>& page);
 
+    bool changes() const override;
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override;
 
     AnimProject& project_;
     std::u16string label_;

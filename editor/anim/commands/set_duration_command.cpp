@@ -20,9 +20,9 @@ void SetDurationCommand::revert() {
 
 bool SetDurationCommand::changes() const {
     // Keyframes lie before the duration, so only a new duration drops any.
-    const AnimSegment* segment = project_.segments.find(label_);
-    return segment &&
-           (segment->frameCount() != before_.frameCount() || segment->loop() != before_.loop());
+    AnimSegment after = before_;
+    after.setFrameCount(frames_, loop_);
+    return after.frameCount() != before_.frameCount() || after.loop() != before_.loop();
 }
 
 } // namespace quorvale

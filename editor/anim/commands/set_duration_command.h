@@ -15,10 +15,11 @@ public:
     SetDurationCommand(AnimProject& project, std::u16string label, int32_t frames, bool loop,
                        ChangeListener<AnimChange>& page);
 
+    bool changes() const override;
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override;
 
     AnimProject& project_;
     std::u16string label_;

@@ -21,6 +21,7 @@ public:
     SetKeyframeCommand(AnimProject& project, std::u16string label, int32_t frame,
                        const AnimKeyframe& key, bool nudged, ChangeListener<AnimChange>& page);
 
+    bool changes() const override;
     int id() const override { return kId; }
     bool mergeWith(const QUndoCommand* other) override;
 
@@ -29,7 +30,6 @@ private:
 
     void apply() override;
     void revert() override;
-    bool changes() const override;
 
     AnimProject& project_;
     std::u16string label_;

@@ -33,8 +33,8 @@ void ChangeRectsCommand::revert() {
 }
 
 bool ChangeRectsCommand::changes() const {
-    for (const RectWrite& w : before_)
-        if (card_.rects[w.index] != w.rect)
+    for (size_t i = 0; i < after_.size(); ++i)
+        if (after_[i].rect != before_[i].rect)
             return true;
     return false;
 }

@@ -27,10 +27,11 @@ public:
     ChangeRectsCommand(CharCard& card, RectWrites writes, Kind kind,
                        ChangeListener<CardChange>& page, CardChange change);
 
+    bool changes() const override;
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override;
 
     CharCard& card_;
     RectWrites after_;

@@ -20,8 +20,8 @@ void ChooseResolutionCommand::revert() {
 }
 
 bool ChooseResolutionCommand::changes() const {
-    return document_.resolutionEntry != entryBefore_ ||
-           !(document_.resolution == resolutionBefore_);
+    const TextBoxDocument::Choice after = document_.choiceOf(entry_);
+    return after.entry != entryBefore_ || !(after.resolution == resolutionBefore_);
 }
 
 } // namespace quorvale

@@ -13,10 +13,11 @@ public:
     ChooseResolutionCommand(TextBoxDocument& document, int32_t entry,
                             ChangeListener<TextBoxChange>& page);
 
+    bool changes() const override;
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override;
 
     TextBoxDocument& document_;
     int32_t entry_;

@@ -15,10 +15,11 @@ public:
 
     bool refersToSlot(int32_t slot) const override;
 
+    bool changes() const override { return true; }
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override { return true; }
 
     TextBoxDocument& document_;
     std::u16string name_;

@@ -18,10 +18,11 @@ public:
 
     bool refersToSlot(int32_t slot) const override;
 
+    bool changes() const override;
+
 private:
     void apply() override;
     void revert() override;
-    bool changes() const override;
 
     TextBoxDocument& document_;
     std::u16string name_;
