@@ -3,6 +3,7 @@
 // sequences of changes, undos and redos against the model applied without a
 // history.
 #include "../gui/gui_fixture.h"
+#include "../gui/model_history.h"
 #include "anim/project_file.h"
 #include "anim/script_export.h"
 #include "anim_page_fixture.h"
@@ -29,8 +30,8 @@ std::vector<uint8_t> bytesOf(const std::string& path) {
     return bytes;
 }
 
-/// A stage with a cell image of 4 x 2 cells, segment "walk" 6 frames long.
-class UndoAnimPage : public AnimPageFixture {
+/// A stage with a cell image of 4 x 2 cells loaded, in the active window.
+class UndoAnimStage : public AnimPageFixture {
 protected:
     void SetUp() override {
         AnimPageFixture::SetUp();
@@ -38,6 +39,17 @@ protected:
             return;
         makeSheet("stage_a.png");
         load(makeStage("stage.png"));
+        QApplication::setActiveWindow(&dialog_);
+    }
+};
+
+/// The stage with segment "walk", 6 frames long, in the timeline mode.
+class UndoAnimPage : public UndoAnimStage {
+protected:
+    void SetUp() override {
+        UndoAnimStage::SetUp();
+        if (HasFatalFailure())
+            return;
         typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
         putSegment(QStringLiteral("walk"));
         chooseSegment(QStringLiteral("walk"));
@@ -226,48 +238,23 @@ struct ModelStep {
     int32_t keyCell = 0;
 };
 
-class UndoRandomAnimPage : public AnimPageFixture, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        AnimPageFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        makeSheet("stage_a.png");
-        load(makeStage("stage.png"));
-        QApplication::setActiveWindow(&dialog_);
-    }
+bool sameTable(const ModelStep& a, const ModelStep& b) {
+    return writeProject(a.table) == writeProject(b.table);
+}
 
-    /// The model takes a change: a new step, or the top step replaced when
-    /// a run of nudges joins it; nothing when the table stays as it is.
+class UndoRandomAnimPage : public UndoAnimStage, public ::testing::WithParamInterface<int> {
+protected:
+    /// The model takes a change of the table; a keyframe's change names it,
+    /// and a run of nudges joins the step that set that keyframe last.
     void change(const SegmentTable& table, bool nudged = false, const std::u16string& label = {},
                 int32_t frame = -1, int32_t cell = 0) {
-        if (writeProject(table) == writeProject(model()))
-            return;
-        // The steps an undo left to redo go, and with them a saved point
-        // among them.
-        steps_.resize(at_ + 1);
-        if (saved_ > static_cast<int64_t>(at_))
-            saved_ = -1;
-        const ModelStep step{table, label, frame, cell};
-        const ModelStep& top = steps_[at_];
-        const bool joins = nudged && at_ > 0 && saved_ != static_cast<int64_t>(at_) &&
-                           top.keyLabel == label && top.keyFrame == frame && top.keyCell == cell;
-        if (!joins) {
-            steps_.push_back(step);
-            ++at_;
-            return;
-        }
-        steps_[at_] = step;
-        if (writeProject(table) == writeProject(steps_[at_ - 1].table)) {
-            steps_.pop_back(); // nudged back to before the step: no step
-            --at_;
-        }
+        model_.change(ModelStep{table, label, frame, cell}, sameTable, [&](const ModelStep& top) {
+            return nudged && top.keyLabel == label && top.keyFrame == frame && top.keyCell == cell;
+        });
     }
-    const SegmentTable& model() const { return steps_[at_].table; }
+    const SegmentTable& model() const { return model_.now().table; }
 
-    std::vector<ModelStep> steps_{ModelStep{}};
-    size_t at_ = 0;
-    int64_t saved_ = 0;
+    quorvale_test::ModelHistory<ModelStep> model_{ModelStep{}};
 };
 
 TEST_P(UndoRandomAnimPage, FilesAreThoseOfTheNetChanges) {
@@ -290,18 +277,16 @@ TEST_P(UndoRandomAnimPage, FilesAreThoseOfTheNetChanges) {
                 dialog_.command(kCommandUndo);
             else
                 QTest::keyClick(segmentList(), Qt::Key_Z, Qt::ControlModifier);
-            if (at_ > 0)
-                --at_;
+            model_.undo();
         } else if (what <= 4) { // redo
             if (pick(2) == 0)
                 dialog_.command(kCommandRedo);
             else
                 QTest::keyClick(segmentList(), Qt::Key_Y, Qt::ControlModifier);
-            if (at_ + 1 < steps_.size())
-                ++at_;
+            model_.redo();
         } else if (what == 5) { // save
             click(1060);
-            saved_ = static_cast<int64_t>(at_);
+            model_.save();
             EXPECT_EQ(bytesOf(file("stage.kasd")), writeProject(model()));
         } else if (what == 6 || present.empty()) { // put a segment
             const std::u16string label = labels[pick(static_cast<int>(labels.size()))];
@@ -377,9 +362,7 @@ TEST_P(UndoRandomAnimPage, FilesAreThoseOfTheNetChanges) {
                 change(table);
             }
         }
-        ASSERT_EQ(page_->history().index(), static_cast<int>(at_));
-        ASSERT_EQ(page_->history().count(), static_cast<int>(steps_.size()) - 1);
-        ASSERT_EQ(page_->hasUnsavedChanges(), saved_ != static_cast<int64_t>(at_));
+        ASSERT_TRUE(model_.matches(page_->history(), page_->hasUnsavedChanges()));
     }
     click(1060);
     click(1061);

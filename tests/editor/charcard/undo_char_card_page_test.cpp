@@ -3,6 +3,7 @@
 // changed directly.
 #include "../gui/gui_fixture.h"
 #include "../gui/main_window_fixture.h"
+#include "../gui/model_history.h"
 #include "charcard/card_files.h"
 #include "charcard/card_layout.h"
 #include "charcard/char_card_page.h"
@@ -182,51 +183,41 @@ class UndoRandomCharCardPage : public UndoCharCardPage,
 TEST_P(UndoRandomCharCardPage, FilesAreThoseOfTheNetChanges) {
     std::mt19937 random(static_cast<uint32_t>(GetParam()));
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-    // The model: the card after each step, the card changed directly.
-    std::vector<CharCard> steps(1, page_->card());
-    size_t at = 0;
-    int64_t saved = 0;
-    const auto change = [&](const CharCard& card) {
-        if (card.rects == steps[at].rects)
-            return;
-        steps.resize(at + 1);
-        if (saved > static_cast<int64_t>(at))
-            saved = -1;
-        steps.push_back(card);
-        ++at;
-    };
+    // The model: the card changed directly.
+    quorvale_test::ModelHistory<CharCard> model(page_->card());
+    const auto same = [](const CharCard& a, const CharCard& b) { return a.rects == b.rects; };
     for (int step = 0; step < 80; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        CharCard card = steps[at];
+        CharCard card = model.now();
         const int what = pick(10);
         if (what <= 2) {
             if (pick(2) == 0)
                 dialog_.command(kCommandUndo);
             else
                 QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
-            at = at > 0 ? at - 1 : 0;
+            model.undo();
         } else if (what == 3) {
             if (pick(2) == 0)
                 dialog_.command(kCommandRedo);
             else
                 QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-            at = at + 1 < steps.size() ? at + 1 : at;
+            model.redo();
         } else if (what == 4) {
             click(pick(2) == 0 ? 1035 : 1036);
-            saved = static_cast<int64_t>(at);
+            model.save();
         } else if (what <= 6) { // one rectangle typed
             const int index = pick(CharCard::kCharacters);
             const int x = pick(4), y = pick(4), w = pick(3), h = pick(3);
             rectangle(index, x, y, w, h);
             card.rects[index] = CharRect{x, y, x + w, y + h};
-            change(card);
+            model.change(card, same);
         } else if (what == 7) { // one deleted
             const int index = pick(CharCard::kCharacters);
             modes(false, false);
             choose(index);
             click(1033);
             card.rects[index] = CharRect{};
-            change(card);
+            model.change(card, same);
         } else { // a grid: one cell, or every character in order
             CardLayout l;
             l.originX = pick(3);
@@ -252,17 +243,15 @@ TEST_P(UndoRandomCharCardPage, FilesAreThoseOfTheNetChanges) {
             } else {
                 card.rects[index] = l.cellRect(cell);
             }
-            change(card);
+            model.change(card, same);
         }
-        ASSERT_EQ(page_->history().index(), static_cast<int>(at));
-        ASSERT_EQ(page_->history().count(), static_cast<int>(steps.size()) - 1);
-        ASSERT_EQ(page_->hasUnsavedChanges(), saved != static_cast<int64_t>(at));
-        ASSERT_EQ(page_->card().rects, steps[at].rects);
+        ASSERT_TRUE(model.matches(page_->history(), page_->hasUnsavedChanges()));
+        ASSERT_EQ(page_->card().rects, model.now().rects);
     }
     click(1035);
     click(1036);
-    EXPECT_EQ(bytesOf("card.acd"), writeCardProject(steps[at]));
-    EXPECT_EQ(bytesOf("card.kad"), utf16leWithBom(buildCardDictionary(steps[at])));
+    EXPECT_EQ(bytesOf("card.acd"), writeCardProject(model.now()));
+    EXPECT_EQ(bytesOf("card.kad"), utf16leWithBom(buildCardDictionary(model.now())));
 }
 
 INSTANTIATE_TEST_SUITE_P(UndoSeeds, UndoRandomCharCardPage, ::testing::Range(1, 9));

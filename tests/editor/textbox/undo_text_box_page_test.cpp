@@ -1,6 +1,7 @@
 // Undo and redo on the text box page: what the page shows after them, the
 // history across an export, and random sequences of changes, undos, redos
 // and exports against the document changed directly.
+#include "../gui/model_history.h"
 #include "text_box_page_fixture.h"
 #include "textbox/textset_writer.h"
 
@@ -183,26 +184,17 @@ TEST_P(UndoRandomTextBoxPage, FilesAreThoseOfTheNetChanges) {
     TextBoxDocument read;
     read.start(800, 600);
     ASSERT_TRUE(readTextsetFile(dir_ + "textset.ks", read));
-    std::vector<TextBoxDocument> steps(1, read);
-    size_t at = 0;
-    int64_t saved = 0;
-    const auto change = [&](const TextBoxDocument& d) {
-        const TextBoxDocument& now = steps[at];
-        if (stylesOf(d) == stylesOf(now) && d.resolutionEntry == now.resolutionEntry &&
-            d.resolution == now.resolution)
-            return;
-        steps.resize(at + 1);
-        if (saved > static_cast<int64_t>(at))
-            saved = -1;
-        steps.push_back(d);
-        ++at;
+    quorvale_test::ModelHistory<TextBoxDocument> model(read);
+    const auto same = [](const TextBoxDocument& a, const TextBoxDocument& b) {
+        return stylesOf(a) == stylesOf(b) && a.resolutionEntry == b.resolutionEntry &&
+               a.resolution == b.resolution;
     };
     // "msg1" to "msg4" are read; "af" and "bg" share a bucket with nothing read.
     const std::vector<std::u16string> names = {u"msg1", u"msg2", u"msg3", u"msg4",
                                                u"af",   u"bg",   u"new"};
     for (int step = 0; step < 60; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        TextBoxDocument d = steps[at];
+        TextBoxDocument d = model.now();
         const auto present = stylesOf(d);
         const int what = pick(10);
         if (what <= 2) {
@@ -210,43 +202,41 @@ TEST_P(UndoRandomTextBoxPage, FilesAreThoseOfTheNetChanges) {
                 undo();
             else
                 QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
-            at = at > 0 ? at - 1 : 0;
+            model.undo();
         } else if (what == 3) {
             if (pick(2) == 0)
                 redo();
             else
                 QTest::keyClick(list(), Qt::Key_Y, Qt::ControlModifier);
-            at = at + 1 < steps.size() ? at + 1 : at;
+            model.redo();
         } else if (what == 4) {
             click(1089);
-            saved = static_cast<int64_t>(at);
+            model.save();
         } else if (what <= 6 || present.empty()) {
             const std::u16string name = names[pick(static_cast<int>(names.size()))];
             const TextBoxStyle s = randomStyle(random);
             store(name, s);
             d.storeStyle(name, s);
-            change(d);
+            model.change(d, same);
         } else if (what <= 8) {
             const int row = pick(static_cast<int>(present.size()));
             clickEntry(row);
             click(1086);
             d.removeStyle(present[row].first);
-            change(d);
+            model.change(d, same);
         } else {
             const int entry = pick(3);
             chooseResolution(entry);
             d.chooseResolution(entry);
-            change(d);
+            model.change(d, same);
         }
-        ASSERT_EQ(page_->history().index(), static_cast<int>(at));
-        ASSERT_EQ(page_->history().count(), static_cast<int>(steps.size()) - 1);
-        ASSERT_EQ(page_->hasUnsavedChanges(), saved != static_cast<int64_t>(at));
-        ASSERT_EQ(entries().size(), static_cast<qsizetype>(stylesOf(steps[at]).size()));
+        ASSERT_TRUE(model.matches(page_->history(), page_->hasUnsavedChanges()));
+        ASSERT_EQ(entries().size(), static_cast<qsizetype>(stylesOf(model.now()).size()));
     }
     click(1089);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(readWholeFile(dir_ + "textset.ks", bytes));
-    EXPECT_EQ(bytes, writeTextset(steps[at]));
+    EXPECT_EQ(bytes, writeTextset(model.now()));
 }
 
 INSTANTIATE_TEST_SUITE_P(UndoSeeds, UndoRandomTextBoxPage, ::testing::Range(1, 13));
