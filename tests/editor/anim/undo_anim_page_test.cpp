@@ -87,6 +87,8 @@ TEST_F(UndoAnimPage, UndoAndRedoShowTheChange) {
     QImage shown = frame();
     EXPECT_EQ(shown.pixel(35, 45), cellColour(5));
     EXPECT_EQ(shown.pixel(15, 17), kStageGrey);
+    EXPECT_TRUE(dialog_.grab().save(
+        QString::fromStdString(quorvale_test::screenshotPath("undo_anim_keyframe_undone.png"))));
     redo();
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("2"));
     EXPECT_EQ(edit(1055)->text(), QStringLiteral("12"));
