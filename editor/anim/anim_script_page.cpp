@@ -162,7 +162,8 @@ void AnimScriptPage::onLayoutValue(int index) {
 
 void AnimScriptPage::onDestination(int id) {
     (id == kDestX ? state_.destX : state_.destY) = form().numberValue(id);
-    nudgeRun_ = nudgeRun_ && nudging_;
+    if (!nudging_)
+        keyframeEdit_ = KeyframeEdit::Other;
 }
 
 void AnimScriptPage::refillSegmentList() {
@@ -228,7 +229,7 @@ void AnimScriptPage::onChooseSegment() {
 }
 
 void AnimScriptPage::onSetDuration() {
-    if (!state_.current)
+    if (!currentSegment())
         return;
     record(history(),
            new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
@@ -296,7 +297,7 @@ void AnimScriptPage::showCellInBox(int64_t cell) {
 void AnimScriptPage::onChooseCell() {
     const int64_t cell = cellOfEntry(cellBox()->currentIndex());
     state_.selectedCell = static_cast<int32_t>(cell);
-    nudgeRun_ = false;
+    keyframeEdit_ = KeyframeEdit::Other;
     // The window centres on the chosen cell (as far as the grid allows), so
     // that every cell of a large grid can be reached.
     if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
@@ -313,9 +314,9 @@ void AnimScriptPage::onAddKeyframe() {
     record(history(),
            new SetKeyframeCommand(project_, *state_.current, frame,
                                   AnimKeyframe{state_.selectedCell, state_.destX, state_.destY},
-                                  nudgeRun_, *this));
-    nudgeRun_ = false;
+                                  keyframeEdit_ == KeyframeEdit::Nudged, *this));
     setTimeline(nullptr, -1);
+    keyframeEdit_ = KeyframeEdit::None;
 }
 
 void AnimScriptPage::onDeleteKeyframe() {
@@ -329,21 +330,21 @@ void AnimScriptPage::onDeleteKeyframe() {
 }
 
 void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
-    nudgeRun_ = false;
     const AnimSegment* segment = currentSegment();
     const AnimKeyframe* key =
         segment && regionStart >= 0 ? segment->keyframeAt(regionStart) : nullptr;
     if (!key) {
         state_.selectedCell = 0;
         showCellInBox(0);
-        return;
+    } else {
+        state_.selectedCell = key->cell;
+        showCellInBox(key->cell);
+        if (project_.hasCellImage) {
+            setBoxText(kDestX, QString::number(key->destX));
+            setBoxText(kDestY, QString::number(key->destY));
+        }
     }
-    state_.selectedCell = key->cell;
-    showCellInBox(key->cell);
-    if (project_.hasCellImage) {
-        setBoxText(kDestX, QString::number(key->destX));
-        setBoxText(kDestY, QString::number(key->destY));
-    }
+    keyframeEdit_ = KeyframeEdit::None; // the boxes show the keyframe in effect
 }
 
 bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
@@ -380,7 +381,8 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
             setBoxText(kDestY, QString::number(std::clamp<int64_t>(
                                    int64_t{state_.destY} + dy, kLowestBoxValue, kHighestBoxValue)));
         nudging_ = false;
-        nudgeRun_ = nudgeRun_ || dx != 0 || dy != 0;
+        if ((dx != 0 || dy != 0) && keyframeEdit_ == KeyframeEdit::None)
+            keyframeEdit_ = KeyframeEdit::Nudged;
     }
     // The key goes on to the box in any case.
     return EditorPage::eventFilter(watched, event);

@@ -125,9 +125,12 @@ private:
     Playback playback_;
     /// The last step of playback left a frame to show.
     bool playing_ = false;
-    /// The destination boxes changed only by the nudging keys since the
-    /// keyframe was last set, the slider moved or a cell was chosen.
-    bool nudgeRun_ = false;
+    /// How the keyframe in the boxes changed since a keyframe was last set
+    /// or the slider moved: not at all, only by the nudging keys, or
+    /// otherwise (typed, or a cell chosen). Only a run of nudges joins the
+    /// step of the keyframe set last.
+    enum class KeyframeEdit { None, Nudged, Other };
+    KeyframeEdit keyframeEdit_ = KeyframeEdit::None;
     bool nudging_ = false;
     SegmentFrames frames_{*this};
     int64_t cellBoxCells_ = 0; ///< cells of the grid box 1054 was filled for, 0 to 2^31

@@ -16,8 +16,8 @@ namespace quorvale {
 class SetKeyframeCommand : public DocumentCommand<AnimChange> {
 public:
     /// `frame` lies within the segment `label`'s frames. `nudged`: the
-    /// destination was moved only by the nudging keys since the keyframe
-    /// was last set.
+    /// keyframe in the boxes was changed only by the nudging keys since a
+    /// keyframe was last set or the slider moved.
     SetKeyframeCommand(AnimProject& project, std::u16string label, int32_t frame,
                        const AnimKeyframe& key, bool nudged, ChangeListener<AnimChange>& page);
 

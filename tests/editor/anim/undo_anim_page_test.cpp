@@ -185,6 +185,15 @@ TEST_F(UndoAnimPage, NudgesOfOneKeyframeAreOneStep) {
     click(1057);
     EXPECT_EQ(history().count(), steps + 2);
     EXPECT_EQ(walk().keyframeAt(4)->destX, 1);
+    // A value typed before the nudges makes them a step of their own too.
+    type(1056, "9");
+    QTest::keyClick(edit(1055), Qt::Key_D);
+    click(1057);
+    EXPECT_EQ(history().count(), steps + 3);
+    EXPECT_EQ(walk().keyframeAt(4)->destX, 2);
+    undo();
+    EXPECT_EQ(walk().keyframeAt(4)->destX, 1);
+    EXPECT_EQ(walk().keyframeAt(4)->destY, 0);
     // Nudged back where it was: the run is no step at all.
     const int before = history().count();
     moveSlider(2);
