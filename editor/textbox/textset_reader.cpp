@@ -98,6 +98,132 @@ std::u16string_view macroName(std::u16string_view section) {
     return end == npos ? std::u16string_view() : section.substr(start, end - start);
 }
 
+/// The end of the line that starts at `from`: past its CR and an LF right
+/// after it, or the end of the text. Lines of textset.ks end at CR, as its
+/// names do; an LF alone is part of its line.
+size_t lineEnd(std::u16string_view text, size_t from) {
+    const size_t cr = text.find(u'\r', from);
+    if (cr == npos)
+        return text.size();
+    return cr + 1 < text.size() && text[cr + 1] == u'\n' ? cr + 2 : cr + 1;
+}
+
+/// A line without its end.
+std::u16string_view lineText(std::u16string_view line) {
+    if (!line.empty() && line.back() == u'\n' && line.size() > 1 && line[line.size() - 2] == u'\r')
+        line.remove_suffix(2);
+    else if (!line.empty() && line.back() == u'\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+/// A line's text without the blanks and tabs at either end.
+std::u16string_view trimmed(std::u16string_view line) {
+    line = lineText(line);
+    const size_t first = line.find_first_not_of(u" \t");
+    if (first == npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(u" \t") - first + 1);
+}
+
+/// The tag `name` ("[name" or "@name"), alone or followed by a blank, a tab
+/// or "]", at the start of a line.
+bool startsWithTag(std::u16string_view line, std::u16string_view name) {
+    const std::u16string_view text = trimmed(line);
+    if (text.size() < name.size() + 1 || (text[0] != u'[' && text[0] != u'@') ||
+        text.substr(1, name.size()) != name)
+        return false;
+    const size_t after = name.size() + 1;
+    return after == text.size() || text[after] == u' ' || text[after] == u'\t' ||
+           text[after] == u']';
+}
+
+/// The final "@return" the writer writes after the styles: the line
+/// "@return" ending in CR LF or ending the text it is in.
+bool isReturnLine(std::u16string_view line) {
+    return line == u"@return\r\n" || line == u"@return";
+}
+
+/// The position of the first line at or after `from` in `text` that is a
+/// return line, or npos.
+size_t findReturnLine(std::u16string_view text, size_t from = 0) {
+    for (size_t at = from; at < text.size();) {
+        const size_t end = lineEnd(text, at);
+        if (isReturnLine(text.substr(at, end - at)))
+            return at;
+        at = end;
+    }
+    return npos;
+}
+
+/// Drops one empty line (the one the writer puts after "@endmacro" and
+/// after the header) from the start of `text`.
+std::u16string_view withoutEmptyLine(std::u16string_view text) {
+    const size_t end = lineEnd(text, 0);
+    return end > 0 && lineText(text.substr(0, end)).empty() ? text.substr(end) : text;
+}
+
+/// Sorts the lines of a style's section after its name line into the
+/// style's own lines, dropped, and the rest, kept in their places. Own lines
+/// come in this order, each found only after the ones before it; a missing
+/// one is passed over: the first line holding "@macro name=", the first
+/// "[position" (or "@position") tag, the first "@endmacro" (or
+/// "[endmacro]"), then one empty line.
+StyleText sortSectionLines(std::u16string_view lines) {
+    StyleText text;
+    enum Step { Macro, Position, End, Empty, Done } step = Macro;
+    std::u16string* piece = &text.afterName;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = lineEnd(lines, at);
+        const std::u16string_view line = lines.substr(at, end - at);
+        at = end;
+        if (step == Empty) {
+            step = Done;
+            if (lineText(line).empty())
+                continue;
+        }
+        if (step == Macro && line.find(u"@macro name=") != npos) {
+            step = Position;
+            piece = &text.afterMacro;
+        } else if (step <= Position && startsWithTag(line, u"position")) {
+            step = End;
+            piece = &text.afterPosition;
+        } else if (step <= End &&
+                   (trimmed(line) == u"@endmacro" || trimmed(line) == u"[endmacro]")) {
+            step = Empty;
+            piece = &text.afterEnd;
+        } else {
+            *piece += line;
+        }
+    }
+    return text;
+}
+
+/// The header: the lines that hold the first three ";" (fewer when the
+/// text has fewer). Returns where the line holding the last of them ends
+/// (0 without any), and adds the other lines before that point, which hold
+/// no ";", to `kept`. A byte-order mark at the start is not kept.
+size_t readHeader(std::u16string_view text, std::u16string& kept) {
+    size_t third = npos;
+    for (int count = 0; count < 3; ++count) {
+        const size_t next = text.find(u';', third == npos ? 0 : third + 1);
+        if (next == npos)
+            break;
+        third = next;
+    }
+    if (third == npos)
+        return 0;
+    const size_t headerEnd = lineEnd(text, third);
+    for (size_t at = !text.empty() && text[0] == u'\uFEFF' ? 1 : 0; at < headerEnd;) {
+        const size_t end = lineEnd(text, at);
+        const std::u16string_view line = text.substr(at, end - at);
+        if (line.find(u';') == npos)
+            kept += line;
+        at = end;
+    }
+    return headerEnd;
+}
+
 } // namespace
 
 std::u16string decodeTextset(const uint8_t* data, size_t size) {
@@ -139,16 +265,26 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
     document.textsetPath = path;
     document.styles.clear();
     // The first three ";" begin the header lines; the fourth the first style.
+    std::u16string lead;
+    const size_t headerEnd = readHeader(text, lead);
     size_t p = npos;
     for (int count = 0; count < 4; ++count) {
         p = text.find(u';', p == npos ? 0 : p + 1);
         if (p == npos)
             break;
     }
+    // The text between the header and the first section, less the empty
+    // line the writer puts there.
+    const size_t leadStart = std::max<size_t>(headerEnd, !text.empty() && text[0] == u'\uFEFF');
+    const size_t leadEnd = p == npos ? text.size() : p;
+    if (leadStart < leadEnd)
+        lead += withoutEmptyLine(std::u16string_view(text).substr(leadStart, leadEnd - leadStart));
     document.working.setDefaults(document.resolution.width, document.resolution.height);
-    // The text from the first section that is no style (its ";" included)
-    // to the end is kept and written again after the styles.
+    // From the first section that is no style (its ";" included) to the end,
+    // the text is kept and written again after the styles.
     std::u16string tail;
+    std::u16string lastName;
+    bool anyStyle = false;
     while (p != npos) {
         const size_t next = text.find(u';', p + 1);
         const size_t end = next == npos ? text.size() : next + 1;
@@ -162,10 +298,35 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
         if (firstCr != npos)
             style.styleName = std::u16string(section.substr(0, firstCr));
         readAttributes(section, style);
-        document.styles.setInFileOrder(std::u16string(macroName(section)), style);
+        // The section's own text, without the ";" that ends it; its first
+        // line is the name line.
+        const std::u16string_view own(text.data() + p, (next == npos ? text.size() : next) - p);
+        lastName = std::u16string(macroName(section));
+        document.styles.setInFileOrder(lastName, style,
+                                       sortSectionLines(own.substr(lineEnd(own, 0))));
+        anyStyle = true;
         p = next;
     }
-    document.tailText = std::move(tail);
+    // The text after the final "@return" (which the writer writes itself)
+    // comes before the tail: it follows the last style, or, without styles,
+    // the header.
+    std::u16string beforeTail;
+    if (anyStyle) {
+        std::u16string& afterLast = document.styles.textOf(lastName)->afterEnd;
+        const size_t at = findReturnLine(afterLast);
+        if (at != npos) {
+            beforeTail = afterLast.substr(lineEnd(afterLast, at));
+            afterLast.resize(at);
+        }
+    } else {
+        const size_t at = findReturnLine(lead);
+        if (at != npos) {
+            beforeTail = lead.substr(lineEnd(lead, at));
+            lead.resize(at);
+        }
+    }
+    document.styles.leadText = std::move(lead);
+    document.tailText = beforeTail + tail;
     document.markSaved();
     return true;
 }

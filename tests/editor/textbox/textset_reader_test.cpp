@@ -306,5 +306,123 @@ TEST(TextsetReader, TextAfterTheStylesIsKept) {
     }
 }
 
+TEST(TextsetReader, EveryLineThatIsNotAStylesOwnIsKeptInItsPlace) {
+    struct Case {
+        const char* what;
+        std::u16string text; ///< after the header
+        std::u16string lead;
+        std::vector<std::pair<std::u16string, StyleText>> styles;
+        std::u16string tail;
+    };
+    const std::u16string position = u"[position left=1 ]\r\n";
+    const std::vector<Case> cases = {
+        {"a macro of the game's own and a label after the final @return",
+         u";a\r\n@macro name=a\r\n" + position +
+             u"@endmacro\r\n\r\n@return\r\n@macro name=clearmsg\r\n[cm]\r\n@endmacro\r\n"
+             u"*label\r\n",
+         u"",
+         {{u"a", {}}},
+         u"@macro name=clearmsg\r\n[cm]\r\n@endmacro\r\n*label\r\n"},
+        {"lines between two styles, after the first one's @endmacro",
+         u";a\r\n@macro name=a\r\n" + position + u"@endmacro\r\n*a1\r\n\r\n[cm]\r\n" +
+             u";b\r\n@macro name=b\r\n" + position + u"@endmacro\r\n\r\n@return\r\n",
+         u"",
+         {{u"a", {u"", u"", u"", u"*a1\r\n\r\n[cm]\r\n"}}, {u"b", {}}},
+         u""},
+        {"lines around and inside the macro, own lines with blanks and tabs",
+         u";a\r\n*before\r\n @macro name=a\r\n[current layer=message1]\r\n\t@position "
+         u"left=1 \r\n[font size=20]\r\n [endmacro]\t\r\n\r\n\r\n*after\r\n",
+         u"",
+         {{u"a",
+           {u"*before\r\n", u"[current layer=message1]\r\n", u"[font size=20]\r\n",
+            u"\r\n*after\r\n"}}},
+         u""},
+        {"own lines missing: no @macro, no @endmacro",
+         u";0123456789AB\r\n[cm]\r\n" + position + u"[er]\r\n@return",
+         u"",
+         {{u"B", {u"[cm]\r\n", u"", u"[er]\r\n@return", u""}}},
+         u""},
+        {"a tag that only begins like position, and a second position tag",
+         u";a\r\n@macro name=a\r\n[positions]\r\n" + position + position + u"@endmacro\r\n",
+         u"",
+         {{u"a", {u"", u"[positions]\r\n", position, u""}}},
+         u""},
+        {"text before the first style",
+         u"*start\r\n\r\n;a\r\n@macro name=a\r\n" + position + u"@endmacro\r\n",
+         u"*start\r\n\r\n",
+         {{u"a", {}}},
+         u""},
+        {"no styles: the text before the final @return, and after it",
+         u"*start\r\n@return\r\n*after\r\n@return\r\n",
+         u"*start\r\n",
+         {},
+         u"*after\r\n@return\r\n"},
+        {"only an exact @return line is the final one",
+         u";a\r\n@macro name=a\r\n" + position +
+             u"@endmacro\r\n\r\n@return \r\n@Return\r\n@return\r*x\r\n@return",
+         u"",
+         {{u"a", {u"", u"", u"", u"@return \r\n@Return\r\n@return\r*x\r\n"}}},
+         u""},
+        {"after the final @return, before a section without position",
+         u";a\r\n@macro name=a\r\n" + position +
+             u"@endmacro\r\n\r\n@return\r\n*t\r\n;comment\r\n*u\r\n",
+         u"",
+         {{u"a", {}}},
+         u"*t\r\n;comment\r\n*u\r\n"},
+        {"a section cut by a \";\" in the middle of a line",
+         u";a\r\n@macro name=a\r\n" + position + u"@endmacro\r\n[eval exp=\"f()\"];b\r\n" +
+             u"@macro name=b\r\n" + position + u"@endmacro\r\n",
+         u"",
+         {{u"a", {u"", u"", u"", u"[eval exp=\"f()\"]"}}, {u"b", {}}},
+         u""},
+        {"lines that end in LF alone stay whole",
+         u";a\r\n@macro name=a\r\n" + position + u"[cm]\n[er]\n@endmacro\r\n\n*x\n",
+         u"",
+         {{u"a", {u"", u"", u"[cm]\n[er]\n@endmacro\r\n\n*x\n", u""}}},
+         u""},
+        {"a name defined twice: the later macro, and the text around both",
+         u";a\r\n*one\r\n@macro name=a\r\n[cm]\r\n" + position +
+             u"@endmacro\r\n*two\r\n;a again\r\n*three\r\n@macro name=a\r\n[er]\r\n" + position +
+             u"@endmacro\r\n*four\r\n",
+         u"",
+         {{u"a", {u"*one\r\n*two\r\n*three\r\n", u"[er]\r\n", u"", u"*four\r\n"}}},
+         u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextBoxDocument document = startedDocument();
+        ASSERT_TRUE(readText(textsetHeader(u"640x480") + c.text, document));
+        EXPECT_EQ(document.styles.leadText, c.lead);
+        std::vector<std::u16string> expectedNames;
+        for (const auto& [name, text] : c.styles) {
+            expectedNames.push_back(name);
+            ASSERT_NE(document.styles.textOf(name), nullptr);
+            EXPECT_EQ(*document.styles.textOf(name), text) << std::string(name.begin(), name.end());
+        }
+        EXPECT_EQ(names(document), expectedNames);
+        EXPECT_EQ(document.tailText, c.tail);
+        // Written and read again: the same file, byte for byte.
+        const std::vector<uint8_t> written = writeTextset(document);
+        TextBoxDocument again = startedDocument();
+        ASSERT_TRUE(readTextset(written.data(), written.size(), "again", again));
+        EXPECT_EQ(writeTextset(again), written);
+    }
+}
+
+TEST(TextsetReader, LinesBeforeTheHeaderAreKept) {
+    TextBoxDocument document = startedDocument();
+    // A line without ";" before and between the header lines; a byte-order
+    // mark is not text.
+    ASSERT_TRUE(
+        readText(u"@wait time=1\r\n;1\r\n*x\r\n;640x480\r\n;3\r\n\r\n*y\r\n" + section(u"a", u""),
+                 document));
+    EXPECT_EQ(document.styles.leadText, u"@wait time=1\r\n*x\r\n*y\r\n");
+    // No header at all: the empty line after the mark is taken for the one
+    // the editor writes after its header.
+    ASSERT_TRUE(readText(u"\r\n640x480 *z\r\n", document));
+    EXPECT_EQ(document.styles.leadText, u"640x480 *z\r\n");
+    EXPECT_EQ(buildTextset(document).find(u'\uFEFF'), std::u16string::npos);
+}
+
 } // namespace
 } // namespace quorvale
