@@ -4,6 +4,8 @@
 #include "hex_text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quorvale {
 namespace {
@@ -249,10 +251,8 @@ std::optional<std::u16string_view> attributeValue(std::u16string_view section,
     if (found == npos)
         return std::nullopt;
     const size_t start = found + token.size();
-    const size_t end = section.find_first_of(u" ]", start);
-    if (end == npos)
-        return std::nullopt;
-    return section.substr(start, end - start);
+    const size_t end = section.find_first_of(u" ]\r\n", start);
+    return section.substr(start, (end == npos ? section.size() : end) - start);
 }
 
 bool readTextset(const uint8_t* data, size_t size, const std::string& path,
@@ -280,50 +280,54 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
     if (leadStart < leadEnd)
         lead += withoutEmptyLine(std::u16string_view(text).substr(leadStart, leadEnd - leadStart));
     document.working.setDefaults(document.resolution.width, document.resolution.height);
-    // From the first section that is no style (its ";" included) to the end,
+    // The style sections, each from its ";" up to the next ";" or the end;
+    // from the first section that is no style (its ";" included) to the end,
     // the text is kept and written again after the styles.
+    std::vector<std::pair<size_t, size_t>> sections;
     std::u16string tail;
-    std::u16string lastName;
-    bool anyStyle = false;
     while (p != npos) {
         const size_t next = text.find(u';', p + 1);
-        const size_t end = next == npos ? text.size() : next + 1;
-        const std::u16string_view section(text.data() + p + 1, end - (p + 1));
-        if (section.find(u"position") == npos) {
+        const size_t end = next == npos ? text.size() : next;
+        if (std::u16string_view(text).substr(p, end - p).find(u"position") == npos) {
             tail = text.substr(p);
             break;
         }
-        TextBoxStyle style = document.working;
-        const size_t firstCr = section.find(u'\r');
-        if (firstCr != npos)
-            style.styleName = std::u16string(section.substr(0, firstCr));
-        readAttributes(section, style);
-        // The section's own text, without the ";" that ends it; its first
-        // line is the name line.
-        const std::u16string_view own(text.data() + p, (next == npos ? text.size() : next) - p);
-        lastName = std::u16string(macroName(section));
-        document.styles.setInFileOrder(lastName, style,
-                                       sortSectionLines(own.substr(lineEnd(own, 0))));
-        anyStyle = true;
+        sections.emplace_back(p, end);
         p = next;
     }
     // The text after the final "@return" (which the writer writes itself)
     // comes before the tail: it follows the last style, or, without styles,
     // the header.
     std::u16string beforeTail;
-    if (anyStyle) {
-        std::u16string& afterLast = document.styles.textOf(lastName)->afterEnd;
-        const size_t at = findReturnLine(afterLast);
-        if (at != npos) {
-            beforeTail = afterLast.substr(lineEnd(afterLast, at));
-            afterLast.resize(at);
-        }
-    } else {
+    if (sections.empty()) {
         const size_t at = findReturnLine(lead);
         if (at != npos) {
             beforeTail = lead.substr(lineEnd(lead, at));
             lead.resize(at);
         }
+    }
+    for (size_t k = 0; k < sections.size(); ++k) {
+        // The section, its first line the name line.
+        std::u16string_view section = std::u16string_view(text).substr(
+            sections[k].first, sections[k].second - sections[k].first);
+        StyleText kept = sortSectionLines(section.substr(lineEnd(section, 0)));
+        if (k + 1 == sections.size()) {
+            // What follows the last style's final "@return" is no longer the
+            // style's.
+            const size_t at = findReturnLine(kept.afterEnd);
+            if (at != npos) {
+                beforeTail = kept.afterEnd.substr(lineEnd(kept.afterEnd, at));
+                section.remove_suffix(kept.afterEnd.size() - at);
+                kept.afterEnd.resize(at);
+            }
+        }
+        section.remove_prefix(1); // the ";"
+        TextBoxStyle style = document.working;
+        const size_t firstCr = section.find(u'\r');
+        if (firstCr != npos)
+            style.styleName = std::u16string(section.substr(0, firstCr));
+        readAttributes(section, style);
+        document.styles.setInFileOrder(std::u16string(macroName(section)), style, std::move(kept));
     }
     document.styles.leadText = std::move(lead);
     document.tailText = beforeTail + tail;

@@ -126,7 +126,12 @@ TEST(TextsetReader, ValuesAndConversions) {
              EXPECT_EQ(s.frame, u"");
              EXPECT_FALSE(s.fileFrame);
          }},
-        // Tabs and line breaks do not end a value; the number ends at them.
+        // A line break ends a value, as it ends a tag; a tab does not.
+        {u"frame=win\r\n.png left=\t3 ",
+         [](const TextBoxStyle& s) {
+             EXPECT_EQ(s.frame, u"win");
+             EXPECT_EQ(s.left, 3);
+         }},
         {u"left=\t7\r\n9 top=-12x ",
          [](const TextBoxStyle& s) {
              EXPECT_EQ(s.left, 7);
@@ -167,7 +172,7 @@ TEST(TextsetReader, ValuesAndConversions) {
 
 TEST(TextsetReader, MissingAttributesKeepTheDefaults) {
     TextBoxDocument document = startedDocument(800, 600);
-    // "left=5" has neither a blank nor "]" after it: absent.
+    // "left=5" follows the final "@return": it is no longer the style's.
     ASSERT_TRUE(readText(textsetHeader(u"800x600") + u";plain\r\n@macro name=m\r\n[position"
                                                      u"\r\n@endmacro\r\n\r\n@return\r\nleft=5",
                          document));
@@ -374,6 +379,11 @@ TEST(TextsetReader, EveryLineThatIsNotAStylesOwnIsKeptInItsPlace) {
              u"@macro name=b\r\n" + position + u"@endmacro\r\n",
          u"",
          {{u"a", {u"", u"", u"", u"[eval exp=\"f()\"]"}}, {u"b", {}}},
+         u""},
+        {"a value that runs to the end of the text before the position tag",
+         u";position\r\n*x top=3",
+         u"",
+         {{u"", {u"*x top=3", u"", u"", u""}}},
          u""},
         {"lines that end in LF alone stay whole",
          u";a\r\n@macro name=a\r\n" + position + u"[cm]\n[er]\n@endmacro\r\n\n*x\n",
