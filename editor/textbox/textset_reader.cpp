@@ -165,40 +165,51 @@ std::u16string_view withoutEmptyLine(std::u16string_view text) {
     return end > 0 && lineText(text.substr(0, end)).empty() ? text.substr(end) : text;
 }
 
-/// Sorts the lines of a style's section after its name line into the
-/// style's own lines, dropped, and the rest, kept in their places. Own lines
-/// come in this order, each found only after the ones before it; a missing
-/// one is passed over: the first line holding "@macro name=", the first
-/// "[position" (or "@position") tag, the first "@endmacro" (or
-/// "[endmacro]"), then one empty line.
-StyleText sortSectionLines(std::u16string_view lines) {
-    StyleText text;
+/// A style's section sorted into the style's own lines and the rest.
+struct SortedSection {
+    std::u16string own; ///< the own lines, in file order, ends included
+    StyleText kept;     ///< the rest, by its place among the own lines
+};
+
+/// Sorts the lines of a style's section (from its ";" up to the next) into
+/// the style's own lines, which the writer writes anew, and the rest, kept
+/// in their places. The first line is the name line; the other own lines
+/// come in this order, each found only after the ones before it, a missing
+/// one passed over: the first line that begins (after blanks and tabs) with
+/// "@macro name=", the first "[position" (or "@position") tag that begins a
+/// line, the first "@endmacro" (or "[endmacro]") line, then one empty line.
+SortedSection sortSection(std::u16string_view section) {
+    SortedSection sorted;
     enum Step { Macro, Position, End, Empty, Done } step = Macro;
-    std::u16string* piece = &text.afterName;
-    for (size_t at = 0; at < lines.size();) {
-        const size_t end = lineEnd(lines, at);
-        const std::u16string_view line = lines.substr(at, end - at);
+    std::u16string* piece = &sorted.kept.afterName;
+    const size_t nameEnd = lineEnd(section, 0);
+    sorted.own = section.substr(0, nameEnd);
+    for (size_t at = nameEnd; at < section.size();) {
+        const size_t end = lineEnd(section, at);
+        const std::u16string_view line = section.substr(at, end - at);
         at = end;
         if (step == Empty) {
             step = Done;
             if (lineText(line).empty())
                 continue;
         }
-        if (step == Macro && line.find(u"@macro name=") != npos) {
+        if (step == Macro && trimmed(line).substr(0, 12) == u"@macro name=") {
             step = Position;
-            piece = &text.afterMacro;
+            piece = &sorted.kept.afterMacro;
         } else if (step <= Position && startsWithTag(line, u"position")) {
             step = End;
-            piece = &text.afterPosition;
+            piece = &sorted.kept.afterPosition;
         } else if (step <= End &&
                    (trimmed(line) == u"@endmacro" || trimmed(line) == u"[endmacro]")) {
             step = Empty;
-            piece = &text.afterEnd;
+            piece = &sorted.kept.afterEnd;
         } else {
             *piece += line;
+            continue;
         }
+        sorted.own += line;
     }
-    return text;
+    return sorted;
 }
 
 /// The header: the lines that hold the first three ";" (fewer when the
@@ -310,14 +321,13 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
         // The section, its first line the name line.
         std::u16string_view section = std::u16string_view(text).substr(
             sections[k].first, sections[k].second - sections[k].first);
-        StyleText kept = sortSectionLines(section.substr(lineEnd(section, 0)));
+        SortedSection sorted = sortSection(section);
+        StyleText& kept = sorted.kept;
         if (k + 1 == sections.size()) {
-            // What follows the last style's final "@return" is no longer the
-            // style's.
+            // What follows the last style's final "@return" joins the tail.
             const size_t at = findReturnLine(kept.afterEnd);
             if (at != npos) {
                 beforeTail = kept.afterEnd.substr(lineEnd(kept.afterEnd, at));
-                section.remove_suffix(kept.afterEnd.size() - at);
                 kept.afterEnd.resize(at);
             }
         }
@@ -326,8 +336,11 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
         const size_t firstCr = section.find(u'\r');
         if (firstCr != npos)
             style.styleName = std::u16string(section.substr(0, firstCr));
-        readAttributes(section, style);
-        document.styles.setInFileOrder(std::u16string(macroName(section)), style, std::move(kept));
+        // The attributes of the style's own lines: the text kept around them
+        // is the file's, not the style's.
+        readAttributes(std::u16string_view(sorted.own).substr(1), style);
+        document.styles.setInFileOrder(std::u16string(macroName(section)), style,
+                                       std::move(sorted.kept));
     }
     document.styles.leadText = std::move(lead);
     document.tailText = beforeTail + tail;

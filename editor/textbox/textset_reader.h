@@ -32,9 +32,9 @@ std::optional<std::u16string_view> attributeValue(std::u16string_view section,
 /// than the canvas), its styles in file order, and every line that is no
 /// style's own, to be written back in its place (StyleText, leadText, and
 /// tailText: the text after the final "@return" and from the first section
-/// without "position" on). A style's attributes are read from its section up
-/// to the final "@return". False, and the document unchanged, when the text
-/// names no resolution.
+/// without "position" on). A style's attributes are read from its own lines
+/// (the ";" name line, "@macro name=", the position tag, "@endmacro"). False, and the document
+/// unchanged, when the text names no resolution.
 bool readTextset(const uint8_t* data, size_t size, const std::string& path,
                  TextBoxDocument& document);
 

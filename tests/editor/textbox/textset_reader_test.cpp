@@ -126,17 +126,15 @@ TEST(TextsetReader, ValuesAndConversions) {
              EXPECT_EQ(s.frame, u"");
              EXPECT_FALSE(s.fileFrame);
          }},
-        // A line break ends a value, as it ends a tag; a tab does not.
-        {u"frame=win\r\n.png left=\t3 ",
-         [](const TextBoxStyle& s) {
-             EXPECT_EQ(s.frame, u"win");
-             EXPECT_EQ(s.left, 3);
-         }},
-        {u"left=\t7\r\n9 top=-12x ",
+        // A line break ends a value and the tag: the next line is the
+        // file's, not the style's. A tab ends neither; a number ends at it.
+        {u"left=\t7\t9 frame=win\r\n.png top=-12 ",
          [](const TextBoxStyle& s) {
              EXPECT_EQ(s.left, 7);
-             EXPECT_EQ(s.top, -12);
+             EXPECT_EQ(s.frame, u"win");
+             EXPECT_EQ(s.top, 0);
          }},
+        {u"top=-12x ", [](const TextBoxStyle& s) { EXPECT_EQ(s.top, -12); }},
         {u"width=99999999999 height=-99999999999 ",
          [](const TextBoxStyle& s) {
              EXPECT_EQ(s.width, 2147483647);
@@ -172,7 +170,7 @@ TEST(TextsetReader, ValuesAndConversions) {
 
 TEST(TextsetReader, MissingAttributesKeepTheDefaults) {
     TextBoxDocument document = startedDocument(800, 600);
-    // "left=5" follows the final "@return": it is no longer the style's.
+    // "left=5" follows the final "@return": it is the file's, not the style's.
     ASSERT_TRUE(readText(textsetHeader(u"800x600") + u";plain\r\n@macro name=m\r\n[position"
                                                      u"\r\n@endmacro\r\n\r\n@return\r\nleft=5",
                          document));
@@ -189,6 +187,26 @@ TEST(TextsetReader, TokensAreFoundInNamesToo) {
                          document));
     EXPECT_EQ(styleOf(document, u"m").left, 3);
     EXPECT_EQ(styleOf(document, u"m").styleName, u"left=3 wide");
+}
+
+TEST(TextsetReader, OnlyTheStylesOwnLinesMakeTheStyle) {
+    // Attributes in the lines kept around the style (a second position tag,
+    // a label) are the file's: written back as they are, not into the style.
+    TextBoxDocument document = startedDocument();
+    const std::u16string text = textsetHeader(u"640x480") +
+                                u";s\r\n*x left=5 \r\n@macro name=m\r\n[position page=foo ]\r\n" +
+                                u"[position page=fore frame=\"f.png\" ]\r\n@endmacro\r\n";
+    ASSERT_TRUE(readText(text, document));
+    const TextBoxStyle& s = styleOf(document, u"m");
+    EXPECT_EQ(s.left, 0);
+    EXPECT_EQ(s.page, 0);
+    EXPECT_FALSE(s.writesFrame());
+    const std::u16string written = buildTextset(document);
+    EXPECT_NE(written.find(u"[position page=fore frame=\"f.png\" ]\r\n@endmacro"),
+              std::u16string::npos);
+    TextBoxDocument again = startedDocument();
+    ASSERT_TRUE(readText(written, again));
+    EXPECT_EQ(buildTextset(again), written);
 }
 
 TEST(TextsetReader, MacroNames) {
