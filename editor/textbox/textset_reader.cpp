@@ -90,8 +90,9 @@ void readAttributes(std::u16string_view section, TextBoxStyle& style) {
     readFlag(section, u"visible=", style.visible);
 }
 
-/// The macro name: after the first "@macro name=" up to the next CR; a
-/// section without one names its style from its twelfth character on.
+/// The macro name in a style's own lines: after the first "@macro name="
+/// up to the next CR; without one, the style is named from the twelfth
+/// character of its own lines on.
 std::u16string_view macroName(std::u16string_view section) {
     static constexpr std::u16string_view kMacro = u"@macro name=";
     const size_t found = section.find(kMacro);
@@ -336,10 +337,11 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
         const size_t firstCr = section.find(u'\r');
         if (firstCr != npos)
             style.styleName = std::u16string(section.substr(0, firstCr));
-        // The attributes of the style's own lines: the text kept around them
-        // is the file's, not the style's.
-        readAttributes(std::u16string_view(sorted.own).substr(1), style);
-        document.styles.setInFileOrder(std::u16string(macroName(section)), style,
+        // The name and the attributes of the style's own lines: the text kept
+        // around them is the file's, not the style's.
+        const std::u16string_view own = std::u16string_view(sorted.own).substr(1);
+        readAttributes(own, style);
+        document.styles.setInFileOrder(std::u16string(macroName(own)), style,
                                        std::move(sorted.kept));
     }
     document.styles.leadText = std::move(lead);
