@@ -29,8 +29,8 @@ void TextBoxStyleTable::setInFileOrder(const std::u16string& name, const TextBox
     if (Entry* entry = entries_.find(name)) {
         std::u16string outside = entry->text.afterName;
         appendLines(outside, entry->text.afterEnd);
-        appendLines(outside, text.afterName);
-        text.afterName = std::move(outside);
+        appendLines(outside, text.afterEnd);
+        text.afterEnd = std::move(outside);
         *entry = Entry{style, std::move(text)};
     } else {
         entries_.putBack(name, Entry{style, std::move(text)});

@@ -48,8 +48,9 @@ public:
     /// For reading a file: a new name goes to the back of its bucket, so that
     /// the table keeps the file's order, with `text` around it. A name read
     /// again takes the later definition, as the game does: its style, and the
-    /// text in its macro; the text that stood outside the earlier macro
-    /// (afterName, afterEnd) comes first in afterName, before the later one's.
+    /// text around and in its macro; the text that stood outside the earlier
+    /// macro (afterName, afterEnd) comes first in afterEnd, before the later
+    /// one's.
     void setInFileOrder(const std::u16string& name, const TextBoxStyle& style, StyleText text);
     const TextBoxStyle* find(const std::u16string& name) const;
     /// The text around the style `name`; nullptr when there is none.

@@ -415,10 +415,12 @@ TEST(TextsetReader, EveryLineThatIsNotAStylesOwnIsKeptInItsPlace) {
          u""},
         {"a name defined twice: the later macro, and the text around both",
          u";a\r\n*one\r\n@macro name=a\r\n[cm]\r\n" + position +
-             u"@endmacro\r\n*two\r\n;a again\r\n*three\r\n@macro name=a\r\n[er]\r\n" + position +
-             u"@endmacro\r\n*four\r\n",
+             u"@endmacro\r\n[position left=2 ]\r\n*two\r\n;a again\r\n*three\r\n@macro "
+             u"name=a\r\n[er]\r\n" +
+             position + u"@endmacro\r\n*four\r\n",
          u"",
-         {{u"a", {u"*one\r\n*two\r\n*three\r\n", u"[er]\r\n", u"", u"*four\r\n"}}},
+         {{u"a",
+           {u"*three\r\n", u"[er]\r\n", u"", u"*one\r\n[position left=2 ]\r\n*two\r\n*four\r\n"}}},
          u""},
     };
     for (const Case& c : cases) {
