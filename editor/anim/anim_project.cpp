@@ -95,7 +95,8 @@ bool AnimProject::canNudge() const {
 bool AnimProject::saveProject() {
     if (!hasImage())
         return true;
-    if (!saveProjectFile(besideImage(imagePath, ".kasd"), segments))
+    const std::string path = besideImage(imagePath, ".kasd");
+    if (!projectFile.beforeSave(path) || !saveProjectFile(path, segments))
         return false;
     changed_ = false;
     return true;
@@ -112,8 +113,10 @@ ExportResult AnimProject::exportScript() {
     return result;
 }
 
-void AnimProject::loadProject() {
-    loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+LoadResult AnimProject::loadProject() {
+    const LoadResult result = loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+    projectFile.loaded(result);
+    return result;
 }
 
 } // namespace quorvale

@@ -3,6 +3,8 @@
 // and the rules that turn grid cells into rectangles.
 #pragma once
 
+#include "../common/damaged_file.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -54,6 +56,9 @@ public:
     int32_t selectedIndex = 0;
     /// The layout values are the ones last written into the rectangles.
     bool applied = false;
+    /// The ".acd" read with the image, when it was damaged: kept before the
+    /// first save over it.
+    DamagedFile projectFile;
 
     /// The state of a new page.
     void reset();
