@@ -40,8 +40,9 @@ protected:
     std::unique_ptr<Session> session_;
 };
 
-/// Runs one frame at `tick` into a fresh destination and returns it.
+/// Runs one frame at `tick` into a fresh destination, in bands of
+/// `bandHeight` rows (by default the engine's stripes), and returns it.
 Picture renderFrame(TransitionRun& run, tjs_uint64 tick, HostImage& first, HostImage& second,
-                    int bandHeight = 0);
+                    int bandHeight = kEngineStripes);
 
 } // namespace tavrelle_test

@@ -82,7 +82,7 @@ TEST_F(ScanLineTest, BandsAndRectanglesEqualTheWholeFrame) {
     auto run = startScanLine(w, h);
     std::mt19937 random(7);
     for (tjs_uint64 tick : {0, 1, 64, 128, 200, 254, 255}) {
-        const Picture whole = renderFrame(*run, tick, first, second);
+        const Picture whole = renderFrame(*run, tick, first, second, kWholeFrame);
         for (int band : {1, 2, 3, 7, 100})
             EXPECT_EQ(renderFrame(*run, tick, first, second, band), whole) << band;
 
