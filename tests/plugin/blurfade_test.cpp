@@ -148,17 +148,9 @@ TEST_F(BlurFadeTest, BandsAndRectanglesEqualTheWholeFrame) {
         for (int band : {1, 4, 16})
             EXPECT_EQ(renderFrame(*run, tick, *first_, *second_, band), whole) << band;
         HostImage destination(kWidth, kHeight, 0, true);
-        run->handler()->startUpdate(tick);
-        for (int top = 0; top < kHeight;) {
-            const int rows = std::min<int>(1 + random() % 6, kHeight - top);
-            for (int left = 0; left < kWidth;) {
-                const int columns = std::min<int>(1 + random() % 11, kWidth - left);
-                run->region(*first_, *second_, destination, left, top, columns, rows, left, top);
-                left += columns;
-            }
-            top += rows;
-        }
-        EXPECT_EQ(destination.picture(), whole) << "tick " << tick;
+        EXPECT_EQ(renderInRectangles(*run, tick, *first_, *second_, destination, random, 6, 11),
+                  whole)
+            << "tick " << tick;
     }
 }
 

@@ -225,19 +225,10 @@ TEST_F(ZoomFadeTest, EverySplitGivesTheWholeFrame) {
         for (int band : {kWholeFrame, kEngineStripes, 1, 3, 8, 13})
             EXPECT_EQ(renderFrame(*run, phase, first, second, band), expected)
                 << "band " << band << " phase " << phase;
-        // Random rectangles covering the frame.
         HostImage destination(w, h, 1, true);
-        run->handler()->startUpdate(phase);
-        for (int top = 0; top < h;) {
-            const int rows = std::min<int>(1 + random() % 7, h - top);
-            for (int left = 0; left < w;) {
-                const int columns = std::min<int>(1 + random() % 12, w - left);
-                run->region(first, second, destination, left, top, columns, rows, left, top);
-                left += columns;
-            }
-            top += rows;
-        }
-        EXPECT_EQ(destination.picture(), expected) << "rectangles, phase " << phase;
+        EXPECT_EQ(renderInRectangles(*run, phase, first, second, destination, random, 7, 12),
+                  expected)
+            << "rectangles, phase " << phase;
         // One rectangle away from column 0, written at its destination
         // offset; the rest of the destination stays as it was.
         HostImage single(w, h, 1, true);
