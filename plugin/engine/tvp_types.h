@@ -35,9 +35,10 @@ enum : tjs_error {
     TVP_S_FALSE = 2, ///< endUpdate: the transition is over
 };
 
-/// Storage for one engine value. Its layout is the engine's (12 bytes on
-/// 32-bit Windows, 16 on 64-bit): the plug-in only reserves room and reaches
-/// it through the bound constructor, destructor, type query and conversions.
+/// Storage for one engine value (the engine's takes 12 bytes on 32-bit
+/// Windows). Its layout is the engine's: the plug-in only reserves room and
+/// reaches it through the bound constructor, destructor, type query and
+/// conversions.
 struct tTJSVariant {
     alignas(8) unsigned char storage[32];
 };
