@@ -56,8 +56,8 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     setBytes(state, w, h);
 }
 
-/// One transition frame through the real plug-in, the way the engine asks
-/// for it: startUpdate, one region over the whole frame, endUpdate.
+/// One transition frame through the real plug-in: startUpdate, one region
+/// over the whole frame, endUpdate.
 void BM_ScanLineFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Session session(TAVRELLE_PLUGIN_PATH);
@@ -71,9 +71,9 @@ void BM_ScanLineFrame(benchmark::State& state) {
         createHandler(session.engine().provider("scanline"), &options, nullptr, w, h, w, h);
     TransitionRun run(creation.handler);
     HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
-    run.frame(0, first, second, destination);
+    run.frame(0, first, second, destination, kWholeFrame);
     for (auto _ : state) {
-        run.frame(400, first, second, destination);
+        run.frame(400, first, second, destination, kWholeFrame);
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
@@ -102,10 +102,10 @@ void transitionFrame(benchmark::State& state, const char* name,
     }
     TransitionRun run(creation.handler);
     HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
-    run.frame(0, first, second, destination);
-    run.frame(400, first, second, destination);
+    run.frame(0, first, second, destination, kWholeFrame);
+    run.frame(400, first, second, destination, kWholeFrame);
     for (auto _ : state) {
-        run.frame(400, first, second, destination);
+        run.frame(400, first, second, destination, kWholeFrame);
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);

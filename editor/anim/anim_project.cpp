@@ -46,7 +46,8 @@ bool AnimProject::clearKeyframe(const std::u16string& label, int32_t frame) {
 bool AnimProject::saveProject() {
     if (!hasImage())
         return true;
-    return saveProjectFile(besideImage(imagePath, ".kasd"), segments);
+    const std::string path = besideImage(imagePath, ".kasd");
+    return projectFile.beforeSave(path) && saveProjectFile(path, segments);
 }
 
 ExportResult AnimProject::exportScript() {
@@ -56,8 +57,10 @@ ExportResult AnimProject::exportScript() {
                             hasCellImage ? ScriptForm::Copy : ScriptForm::Clip);
 }
 
-void AnimProject::loadProject() {
-    loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+LoadResult AnimProject::loadProject() {
+    const LoadResult result = loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+    projectFile.loaded(result);
+    return result;
 }
 
 } // namespace quorvale

@@ -3,6 +3,7 @@
 // written from; its edits are the changes the page makes to it.
 #pragma once
 
+#include "../common/damaged_file.h"
 #include "script_export.h"
 #include "segment_table.h"
 
@@ -42,12 +43,20 @@ public:
 
     /// The ".kasd" beside the image. True when written, or when there is no
     /// image and so nothing to do; false when the file could not be written.
+    /// The first save after loading a damaged ".kasd" keeps that file's bytes
+    /// beside it first (projectFile; see DamagedFile) and writes nothing when
+    /// they cannot be kept.
     bool saveProject();
     /// The ".asd" beside the image, copy form with a cell image and clip
     /// form without. Nothing is written without an image or segments.
     ExportResult exportScript();
-    /// Fills the (emptied) table from the ".kasd" beside imagePath, if any.
-    void loadProject();
+    /// Fills the (emptied) table from the ".kasd" beside imagePath, if any:
+    /// Unread without one, Whole, or Damaged (its leading whole segments were
+    /// read; see readProject). Remembers a damaged file in projectFile.
+    LoadResult loadProject();
+
+    /// The ".kasd" last loaded, when it was damaged.
+    DamagedFile projectFile;
 };
 
 } // namespace quorvale

@@ -3,6 +3,8 @@
 // it: what the ".acd" project keeps and the ".kad" dictionary exports.
 #pragma once
 
+#include "../common/damaged_file.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,9 @@ public:
     /// beside it.
     bool imageLoaded = false;
     std::array<CharRect, kCharacters> rects{};
+    /// The ".acd" read with the image, when it was damaged: kept before the
+    /// first save over it.
+    DamagedFile projectFile;
 
     /// A new image at `path` (read or not): no rectangles yet.
     void startImage(const std::string& path, bool loaded);

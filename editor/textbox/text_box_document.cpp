@@ -83,6 +83,19 @@ bool TextBoxDocument::refersToSlot(int32_t slot) const {
     return slot >= 0 && (working.frameSlot == slot || styles.refersToSlot(slot));
 }
 
+namespace {
+
+/// `name` with the ASCII capitals made small.
+std::u16string asciiLowerCase(const std::u16string& name) {
+    std::u16string lower = name;
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+    return lower;
+}
+
+} // namespace
+
 bool isCallableMacroName(const std::u16string& name) {
     if (name.empty())
         return false;
@@ -90,16 +103,22 @@ bool isCallableMacroName(const std::u16string& name) {
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' ||
             c == u'\u00A0' || c == u'\u3000')
             return false;
-    static const std::u16string kPosition = u"position";
-    if (name.size() != kPosition.size())
-        return true;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t c =
-            name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
-        if (c != kPosition[i])
-            return true;
-    }
-    return false;
+    // "&" makes the value an expression the game evaluates, "%" one taken
+    // from the macro's arguments; a quote opens a quoted value.
+    if (name[0] == u'&' || name[0] == u'%' || name[0] == u'"' || name[0] == u'\'')
+        return false;
+    // "position" would expand into itself; the control tags are handled by
+    // the game before any macro of their name.
+    static const std::u16string kReserved[] = {
+        u"position", u"if",         u"else", u"elsif", u"ignore",
+        u"endif",    u"endignore",  u"emb",  u"macro", u"endmacro",
+        u"macropop", u"erasemacro", u"jump", u"call",  u"return",
+    };
+    const std::u16string lower = asciiLowerCase(name);
+    for (const std::u16string& reserved : kReserved)
+        if (lower == reserved)
+            return false;
+    return true;
 }
 
 } // namespace quorvale

@@ -41,7 +41,9 @@ public:
     /// styles get. Never narrower than the canvas.
     Resolution resolution;
     std::string textsetPath; ///< the file last read (UTF-8); empty before
-    std::u16string tailText; ///< the text after the last file's styles
+    /// The text after the last file's styles and its final "@return",
+    /// written after the "@return" the writer writes.
+    std::u16string tailText;
 
     /// The page's start on a canvas of that size: the box shows the entry
     /// of the canvas width, no styles, a default working style, no file.
@@ -62,12 +64,13 @@ public:
     int32_t headerWidth() const;
 
     /// Add/modify: stores a copy of `style` under `name`. Refused (false,
-    /// nothing changes) for a name the engine could not call: empty,
-    /// holding white space, or "position" in any letter case.
+    /// nothing changes) for a name the engine could not call (see
+    /// isCallableMacroName).
     bool storeStyle(const std::u16string& name, const TextBoxStyle& style);
     /// storeStyle of `working`.
     bool storeWorking(const std::u16string& name) { return storeStyle(name, working); }
-    /// Deletes the style `name`; false when there is none.
+    /// Deletes the style `name` and its macro; the file's text around the
+    /// macro is kept (TextBoxStyleTable::remove). False when there is none.
     bool removeStyle(const std::u16string& name);
     /// The working style becomes a copy of the style `name`; false (nothing
     /// changes) when there is none.
@@ -87,9 +90,15 @@ private:
     bool unsaved_ = false;
 };
 
-/// Whether the engine can call a macro of that name: not empty, no white
-/// space (an unquoted value ends at a blank), and not "position" in any
-/// letter case (such a macro would expand into itself).
+/// Whether the engine can call a macro of that name, typed for a new style:
+/// not empty; no white space (an unquoted value ends at a blank); not
+/// starting with "&" (the game would evaluate it as an expression), "%" (it
+/// would take a macro argument) or a quote (the quotes would be dropped);
+/// and, in any letter case, neither "position" (such a macro would expand
+/// into itself) nor a control tag the game handles before any macro: "if",
+/// "else", "elsif", "ignore", "endif", "endignore", "emb", "macro",
+/// "endmacro", "macropop", "erasemacro", "jump", "call", "return". Names read
+/// from a file are kept whatever they are.
 bool isCallableMacroName(const std::u16string& name);
 
 } // namespace quorvale

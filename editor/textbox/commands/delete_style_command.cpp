@@ -7,14 +7,14 @@ DeleteStyleCommand::DeleteStyleCommand(TextBoxDocument& document, std::u16string
     : StyleCommand(QStringLiteral("删除文字框风格"), page,
                    TextBoxChange{TextBoxChange::Kind::Style, name}),
       document_(document), name_(std::move(name)), style_(*document.styles.find(name_)),
-      place_(document.styles.placeOf(name_)) {}
+      before_(document.styles) {}
 
 void DeleteStyleCommand::apply() {
     document_.removeStyle(name_);
 }
 
 void DeleteStyleCommand::revert() {
-    document_.styles.setAt(name_, style_, place_);
+    document_.styles = before_;
 }
 
 bool DeleteStyleCommand::refersToSlot(int32_t slot) const {

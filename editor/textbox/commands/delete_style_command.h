@@ -1,5 +1,6 @@
 // DeleteStyleCommand: "删除" of a style ("删除文字框风格"). Undone, the style is
-// back in its place in the table's order.
+// back in its place in the table's order, with the file's text around it
+// where it stood.
 #pragma once
 
 #include "../text_box_document.h"
@@ -24,7 +25,9 @@ private:
     TextBoxDocument& document_;
     std::u16string name_;
     TextBoxStyle style_;
-    int64_t place_; ///< its place in its bucket of the table
+    /// The table before: a deletion also moves the text that stood outside
+    /// the style's macro to the style before it.
+    TextBoxStyleTable before_;
 };
 
 } // namespace quorvale

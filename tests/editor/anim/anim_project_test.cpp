@@ -3,8 +3,12 @@
 #include "anim/anim_page_state.h"
 #include "anim/anim_project.h"
 #include "anim/project_file.h"
+#include "common/safe_write.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace quorvale {
 namespace {
@@ -102,6 +106,42 @@ TEST(AnimProject, OnlyRealChangesChangeWhatIsSaved) {
         ASSERT_TRUE(e.apply(q)) << e.name;
         EXPECT_EQ(writeProject(q.segments) != saved, e.changes) << e.name;
     }
+}
+
+TEST(AnimProject, ADamagedProjectFileIsKeptBeforeTheFirstSave) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "anim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    AnimProject p = withImage();
+    p.imagePath = dir + "/walk.png";
+    const std::string kasd = dir + "/walk.kasd";
+    ASSERT_TRUE(p.putSegment(u"run", kGrid));
+    ASSERT_TRUE(p.putSegment(u"idle", kGrid));
+    const std::vector<uint8_t> whole = writeProject(p.segments);
+    // Cut inside its second segment: the first is read, the file is damaged.
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3);
+    ASSERT_TRUE(writeFileSafely(kasd, cut));
+    p.segments.clear();
+    EXPECT_EQ(p.loadProject().condition, FileCondition::Damaged);
+    EXPECT_EQ(p.segments.size(), 1u);
+    ASSERT_TRUE(p.putSegment(u"walk", kGrid));
+    ASSERT_TRUE(p.saveProject());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(kasd + ".bak", bytes));
+    EXPECT_EQ(bytes, cut) << "the damaged file, as it was";
+    ASSERT_TRUE(readWholeFile(kasd, bytes));
+    EXPECT_EQ(bytes, writeProject(p.segments));
+    EXPECT_EQ(p.projectFile.backupPath(), kasd + ".bak");
+    // Later saves replace the file alone; a whole file read is not kept.
+    ASSERT_TRUE(p.saveProject());
+    p.segments.clear();
+    EXPECT_EQ(p.loadProject().condition, FileCondition::Whole);
+    ASSERT_TRUE(p.saveProject());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    fs::remove(kasd);
+    p.segments.clear();
+    EXPECT_EQ(p.loadProject().condition, FileCondition::Unread);
+    fs::remove_all(dir);
 }
 
 } // namespace
