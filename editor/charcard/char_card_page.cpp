@@ -38,11 +38,14 @@ CharCardPage::CharCardPage(QWidget* parent) : ImagePage(129, parent) {
     }
     f.on(kAdd, ControlEvent::Clicked, [this] {
         const bool fill = layout_.gridMode && layout_.orderedFill;
+        const bool appliedBefore = layout_.applied;
         writeRectangles(addOrModify(layout_, card_, form().numberValue(kCell)),
-                        fill ? ChangeRectsCommand::Kind::Fill : ChangeRectsCommand::Kind::Set);
+                        fill ? ChangeRectsCommand::Kind::Fill : ChangeRectsCommand::Kind::Set,
+                        appliedBefore);
     });
     f.on(kDelete, ControlEvent::Clicked, [this] {
-        writeRectangles(clearSelected(layout_, card_), ChangeRectsCommand::Kind::Clear);
+        writeRectangles(clearSelected(layout_, card_), ChangeRectsCommand::Kind::Clear,
+                        layout_.applied);
     });
     f.on(kSave, ControlEvent::Clicked, [this] { saveChanges(); });
     f.on(kExport, ControlEvent::Clicked, [this] {
@@ -64,9 +67,11 @@ void CharCardPage::updateMode() {
     form().control(kCell)->setEnabled(layout_.gridMode && !layout_.orderedFill);
 }
 
-void CharCardPage::writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind) {
+void CharCardPage::writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind,
+                                   bool appliedBefore) {
     if (!writes.empty())
-        record(history(), new ChangeRectsCommand(card_, writes, kind, *this, CardChange{layout_}));
+        record(history(), new ChangeRectsCommand(card_, writes, kind, *this,
+                                                 CardChange{layout_, appliedBefore}));
     refreshList();
 }
 
@@ -82,7 +87,7 @@ void CharCardPage::showChange(const CardChange& change, bool undone) {
         return; // the boxes show the character's rectangle, green
     for (int i = 0; i < 8; ++i)
         writeBox(kFirstBox + i, shown.layoutValue(static_cast<LayoutValue>(i)));
-    layout_.applied = !undone;
+    layout_.applied = undone ? change.appliedBefore : shown.applied;
 }
 
 void CharCardPage::writeBox(int id, int32_t value) {

@@ -52,7 +52,8 @@ private:
     void takeShownLayout();
     /// "添加/修改" and "删除": the rectangles written as one step of the
     /// history, then the list.
-    void writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind);
+    void writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind,
+                         bool appliedBefore);
     /// After an undo or redo: the layout the change was made with in the
     /// boxes, its character chosen, the grid green when the rectangles are
     /// those it wrote.

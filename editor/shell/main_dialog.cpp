@@ -6,6 +6,7 @@
 #include "../render/canvas_widget.h"
 #include "../render/renderer.h"
 #include "app_icon.h"
+#include "text_box_keys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,6 +66,8 @@ MainDialog::MainDialog(Renderer& renderer, PageTable pages, QWidget* parent)
             actions_[sub.id] = action;
         }
     }
+    if (actions_.count(kCommandUndo) && actions_.count(kCommandRedo))
+        new TextBoxKeys(*actions_[kCommandUndo], *actions_[kCommandRedo], this);
     client_ = new QWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

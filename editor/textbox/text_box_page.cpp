@@ -97,6 +97,7 @@ void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
         const QSignalBlocker quiet(list());
         list()->clear();
     }
+    history().clear(); // a new document: no step refers to the old one
     releaseUnusedFrames();
     refreshControls();
 }

@@ -11,7 +11,8 @@ namespace quorvale {
 /// What the character card page shows after an undo or redo: the layout
 /// the change was made with, and the character chosen then.
 struct CardChange {
-    CardLayout layout;
+    CardLayout layout;    ///< as the change left it (its `applied` included)
+    bool appliedBefore{}; ///< whether the grid was shown applied before it
 };
 
 class ChangeRectsCommand : public DocumentCommand<CardChange> {

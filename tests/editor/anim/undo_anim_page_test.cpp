@@ -203,6 +203,34 @@ TEST_F(UndoAnimPage, NudgesOfOneKeyframeAreOneStep) {
     EXPECT_EQ(history().count(), before);
 }
 
+TEST_F(UndoAnimPage, NudgesOfAnotherSegmentsKeyframeAreAStepOfTheirOwn) {
+    // "run" has the same keyframe as "walk" will have: frame 2, cell 5.
+    chooseMode(0);
+    putSegment(QStringLiteral("run"));
+    chooseSegment(QStringLiteral("run"));
+    chooseMode(1);
+    setDuration(6, false);
+    keyframe(2, 6, 30, 40);
+    chooseMode(0);
+    chooseSegment(QStringLiteral("walk"));
+    chooseMode(1);
+    keyframe(2, 6, 30, 40);
+    const int steps = history().count();
+    chooseMode(0);
+    chooseSegment(QStringLiteral("run"));
+    chooseMode(1);
+    moveSlider(2);
+    QTest::keyClick(edit(1055), Qt::Key_D);
+    click(1057);
+    const AnimSegment& run = *page_->project().segments.find(u"run");
+    EXPECT_EQ(run.keyframeAt(2)->destX, 31);
+    EXPECT_EQ(history().count(), steps + 1) << "not joined to walk's keyframe";
+    undo();
+    EXPECT_EQ(run.keyframeAt(2)->destX, 30);
+    ASSERT_NE(walk().keyframeAt(2), nullptr) << "walk's keyframe stays";
+    EXPECT_EQ(walk().keyframeAt(2)->destX, 30);
+}
+
 TEST_F(UndoAnimPage, TheHistoryAcrossASave) {
     keyframe(2, 6, 30, 40);
     click(1060);

@@ -177,6 +177,28 @@ TEST_F(UndoCharCardPage, TheHistoryAcrossASaveAndALoad) {
     EXPECT_EQ(page_->card().rects[33], (CharRect{20, 10, 28, 26})) << "the saved project";
 }
 
+TEST_F(UndoCharCardPage, RedoOfAGridDeleteShowsWhatTheDeleteShowed) {
+    modes(true, false);
+    CardLayout l;
+    l.symbolWidth = 10;
+    l.symbolHeight = 10;
+    l.symbolsPerRow = 19;
+    l.rowCount = 5;
+    choose(33);
+    grid(l);
+    type(1034, 3);
+    click(1032);
+    ASSERT_TRUE(page_->layout().applied);
+    type(1024, 1); // another origin typed: the grid is red
+    ASSERT_FALSE(page_->layout().applied);
+    click(1033);
+    const bool first = page_->layout().applied;
+    EXPECT_FALSE(first);
+    dialog_.command(kCommandUndo);
+    dialog_.command(kCommandRedo);
+    EXPECT_EQ(page_->layout().applied, first) << "a redo shows what the change first showed";
+}
+
 class UndoRandomCharCardPage : public UndoCharCardPage,
                                public ::testing::WithParamInterface<int> {};
 

@@ -131,6 +131,16 @@ TEST_F(UndoMenu, KeysActOnThePageOrOnTheTextBoxThatHasThem) {
     EXPECT_EQ(segmentLabels().size(), 2);
     EXPECT_EQ(undo()->text(), QStringLiteral("撤销 添加Segment"));
     EXPECT_FALSE(redo()->isEnabled());
+    // The box keeps every shortcut of the two entries, whatever the
+    // platform's key scheme calls undo and redo (X11's has no Ctrl+Y).
+    for (QAction* action : {undo(), redo()})
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+            QKeyEvent asked(QEvent::ShortcutOverride, shortcut[0].key(),
+                            shortcut[0].keyboardModifiers());
+            asked.ignore();
+            QApplication::sendEvent(label, &asked);
+            EXPECT_TRUE(asked.isAccepted()) << shortcut.toString().toStdString();
+        }
 }
 
 } // namespace

@@ -115,6 +115,28 @@ TEST_F(UndoTextBoxPage, TheHistoryAcrossAnExport) {
     }
 }
 
+TEST_F(UndoTextBoxPage, ADeletionUndoneKeepsTheFilesTextAroundTheStyle) {
+    using quorvale_test::styleText;
+    std::u16string text = quorvale_test::kHeader + u"*lead\r\n";
+    for (const char16_t* n : {u"1", u"2", u"3"})
+        text += styleText(std::u16string(u"msg") + n, u"",
+                          u"page=fore left=10 top=400 width=800 height=200 color=0x000001 "
+                          u"opacity=128 ") +
+                u"*after" + n + u"\r\n";
+    load(writeFile("textset.ks", text + u"@return\r\n"));
+    click(1089);
+    std::vector<uint8_t> asRead, afterUndo;
+    ASSERT_TRUE(readWholeFile(dir_ + "textset.ks", asRead));
+    for (int row = 0; row < 3; ++row) {
+        clickEntry(row);
+        click(1086);
+        undo();
+    }
+    click(1089);
+    ASSERT_TRUE(readWholeFile(dir_ + "textset.ks", afterUndo));
+    EXPECT_EQ(afterUndo, asRead);
+}
+
 /// What the boxes of one style are typed with.
 TextBoxStyle randomStyle(std::mt19937& random) {
     const auto pick = [&](int n) {
