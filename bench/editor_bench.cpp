@@ -221,6 +221,17 @@ void showAnimationPage(MainDialog& dialog) {
     }
 }
 
+/// Starts and shows the editor; false (the benchmark skipped) when the
+/// screen is too small for it.
+bool startEditor(benchmark::State& state, MainDialog& dialog) {
+    if (dialog.initialise() != MainDialog::Start::Ready) {
+        state.SkipWithError("the screen is too small for the editor");
+        return false;
+    }
+    dialog.show();
+    return true;
+}
+
 /// The editor left alone for three seconds. range(0): the scene: 0 no page
 /// shown; 1 the character card page without an image; 2 with a 4000 x 3000
 /// image; 3 the same with a grid of 1000 x 1000 numbered cells of 4 x 3
@@ -238,11 +249,8 @@ void BM_IdleEditorCpu(benchmark::State& state) {
     for (auto _ : state) {
         Renderer renderer;
         MainDialog dialog(renderer, editorPages());
-        if (dialog.initialise() != MainDialog::Start::Ready) {
-            state.SkipWithError("the screen is too small for the editor");
+        if (!startEditor(state, dialog))
             return;
-        }
-        dialog.show();
         EditorPage* shown = nullptr;
         if (scene >= 1 && scene <= 3) {
             dialog.command(kCommandCharCard);
@@ -283,11 +291,8 @@ void BM_PlaybackCpu(benchmark::State& state) {
     for (auto _ : state) {
         Renderer renderer;
         MainDialog dialog(renderer, editorPages());
-        if (dialog.initialise() != MainDialog::Start::Ready) {
-            state.SkipWithError("the screen is too small for the editor");
+        if (!startEditor(state, dialog))
             return;
-        }
-        dialog.show();
         showAnimationPage(dialog);
         dialog.page(1)->setZoom(static_cast<int32_t>(state.range(0)));
         auto* mode = dialog.page(1)->form().get<QComboBox>(1053);
