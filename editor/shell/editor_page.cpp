@@ -34,7 +34,12 @@ void EditorPage::requestFrame() {
         host_->requestFrame();
 }
 
-EditorPage::~EditorPage() = default;
+EditorPage::~EditorPage() {
+    // The history and the form go with the QWidget part, after this page:
+    // nothing of theirs may call back into it.
+    history_->disconnect(this);
+    form_->afterEvents(nullptr);
+}
 
 bool EditorPage::openFile(const QString& path) {
     if (!readFile(path))
