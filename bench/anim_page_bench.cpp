@@ -85,13 +85,15 @@ private:
     AnimScriptPage* page_ = nullptr;
 };
 
-/// One tick in mode range(0): 0 coordinates (grid lines and numbers), 1
-/// timeline, 2 test (one playback step).
+/// One tick that draws in mode range(0): 0 coordinates (grid lines and
+/// numbers), 1 timeline, 2 test (one playback step).
 void BM_AnimFrame(benchmark::State& state) {
     Editor editor;
     editor.mode(static_cast<int>(state.range(0)));
-    for (auto _ : state)
+    for (auto _ : state) {
+        editor.dialog().host().requestFrame();
         editor.dialog().tick();
+    }
     state.counters["lines"] = static_cast<double>(editor.renderer().work().lines);
     state.counters["texts"] = static_cast<double>(editor.renderer().work().texts);
 }

@@ -67,7 +67,7 @@ void BM_WriteTextset(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
-/// One tick of the editor showing the text box page (no pacing wait):
+/// One tick of the editor showing the text box page that draws (no pacing wait):
 /// range(0) 0 a colour layer, 1 a 1024 x 768 frame image at zoom 8,
 /// 2 a layer of 999999999 pixels from -99999999 at zoom 8.
 void BM_TextBoxTick(benchmark::State& state) {
@@ -113,8 +113,10 @@ void BM_TextBoxTick(benchmark::State& state) {
         write(1069, "999999999");
         write(1070, "999999999");
     }
-    for (auto _ : state)
+    for (auto _ : state) {
+        dialog.host().requestFrame();
         dialog.tick();
+    }
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
 }
 

@@ -1,6 +1,7 @@
 #include "anim_script_page.h"
 
 #include "../forms/dialogs.h"
+#include "../forms/drop_down.h"
 #include "../forms/form_view.h"
 #include "../render/renderer.h"
 #include "../shell/page_host.h"
@@ -80,6 +81,9 @@ AnimScriptPage::AnimScriptPage(QWidget* parent) : ImagePage(130, parent) {
     f.on(kExport, ControlEvent::Clicked, [this] { exportScript(); });
     box(kDestX)->installEventFilter(this);
     box(kDestY)->installEventFilter(this);
+    // The box keeps its narrow width; the chosen cell's number shows whole.
+    if (auto* cells = dynamic_cast<DropDown*>(cellBox()))
+        cells->setShowsChosenWhole(true);
 
     // The start: the mode box filled, entry 0; every control stays enabled
     // until the first mode change or image load.
@@ -348,8 +352,12 @@ void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
 }
 
 bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
+    // Only the plain keys nudge: a chord with Ctrl, Alt or Meta (Ctrl+A
+    // selects the box's text) is the box's own.
+    constexpr Qt::KeyboardModifiers kChord =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->type() == QEvent::KeyPress && (watched == box(kDestX) || watched == box(kDestY)) &&
-        canNudge()) {
+        canNudge() && !(static_cast<QKeyEvent*>(event)->modifiers() & kChord)) {
         int dx = 0, dy = 0;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
@@ -454,9 +462,15 @@ bool AnimScriptPage::stepPlayback() {
     return playback_.step(currentSegment());
 }
 
-void AnimScriptPage::advance() {
-    if (state_.mode == AnimMode::Test)
-        playing_ = stepPlayback();
+bool AnimScriptPage::advance() {
+    if (state_.mode != AnimMode::Test)
+        return false;
+    const bool wasPlaying = playing_;
+    const int32_t cell = playback_.playCell, x = playback_.playDestX, y = playback_.playDestY;
+    playing_ = stepPlayback();
+    return playing_ != wasPlaying ||
+           (playing_ &&
+            (cell != playback_.playCell || x != playback_.playDestX || y != playback_.playDestY));
 }
 
 void AnimScriptPage::draw(Renderer& renderer) {

@@ -34,8 +34,9 @@ public:
     void timelineMoved(int32_t positions, int32_t cursor, int32_t regionStart) override;
     void activate() override {}
     void draw(Renderer& renderer) override;
-    /// In the test mode, one step of playback per tick.
-    void advance() override;
+    /// In the test mode, one step of playback per tick; true when the
+    /// frame shown changed (another cell or place, or playback ended).
+    bool advance() override;
 
     /// Segments or keyframes changed since the last load, save or export,
     /// and there is an image to save them beside.

@@ -133,8 +133,10 @@ void CharCardPage::imageLoaded(const std::string& path) {
     card_.startImage(path, imageSlot() >= 0);
     loadCardProject(card_);
     refreshList();
-    onSelect();
+    // The ticked boxes first: in grid mode choosing the character leaves the
+    // layout boxes as they are, and the new card takes all eight.
     updateMode();
+    onSelect();
     takeShownLayout();
 }
 

@@ -1,6 +1,7 @@
 // A drop-down list whose open list is no higher than its form says: the
 // template's height is that of the closed box and the dropped list together,
-// as a native drop-down's is.
+// as a native drop-down's is. The open list is as wide as its widest entry
+// (and at least as wide as the box).
 #pragma once
 
 #include <QComboBox>
@@ -16,11 +17,24 @@ public:
     /// Rows the open list shows at most: as many as fit below the closed
     /// box within the drop height, at least one.
     int rowsThatFit() const;
+    /// Pixels the open list needs to show every entry whole: the widest
+    /// entry, the scroll bar and the list's frame.
+    int listWidthNeeded() const;
+
+    /// Whether the closed box shows the chosen entry whole: an entry wider
+    /// than the field beside the arrow takes the arrow's place too, and one
+    /// wider than that is drawn narrower (never cut).
+    void setShowsChosenWhole(bool on);
+    bool showsChosenWhole() const { return showsChosenWhole_; }
 
     void showPopup() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     int dropHeight_;
+    bool showsChosenWhole_ = false;
 };
 
 } // namespace quorvale

@@ -192,8 +192,11 @@ void FormView::on(int id, ControlEvent event, std::function<void()> handler) {
 
 void FormView::dispatch(int id, ControlEvent event) {
     const auto found = handlers_.find({id, event});
-    if (found != handlers_.end() && found->second)
-        found->second();
+    if (found == handlers_.end() || !found->second)
+        return;
+    found->second();
+    if (afterEvents_)
+        afterEvents_();
 }
 
 } // namespace quorvale

@@ -34,6 +34,9 @@ public:
     template <typename T> T* get(int id) const { return dynamic_cast<T*>(control(id)); }
 
     void on(int id, ControlEvent event, std::function<void()> handler);
+    /// Runs after every control event the form hands to a handler (the
+    /// page uses it to have the canvas drawn again).
+    void afterEvents(std::function<void()> hook) { afterEvents_ = std::move(hook); }
 
     /// The value of edit box `id` by the number-box rule every page reads
     /// its boxes with (numberBoxValue: its first 9 characters); 0 for a
@@ -53,6 +56,7 @@ private:
     void dispatch(int id, ControlEvent event);
     std::map<int, QWidget*> controls_;
     std::map<std::pair<int, ControlEvent>, std::function<void()>> handlers_;
+    std::function<void()> afterEvents_;
 };
 
 } // namespace quorvale

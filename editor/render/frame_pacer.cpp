@@ -40,6 +40,18 @@ void FramePacer::endFrame() {
     measure(now);
 }
 
+void FramePacer::restTick(bool pacing) {
+    if (targetFrameRate_ == 0)
+        return;
+    if (pacing) {
+        const auto due =
+            lastFrameTime_ + std::chrono::nanoseconds(kNanosecondsPerSecond / targetFrameRate_);
+        if (Clock::now() < due)
+            std::this_thread::sleep_until(due);
+    }
+    countFrame();
+}
+
 void FramePacer::countFrame() {
     if (targetFrameRate_ == 0)
         return;

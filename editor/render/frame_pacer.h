@@ -23,6 +23,11 @@ public:
     /// Counts a frame without waiting (pacing off).
     void countFrame();
 
+    /// A tick that draws nothing: sleeps (without spinning) until the
+    /// frame's time has passed, then counts it as endFrame does; with
+    /// `pacing` off it counts at once.
+    void restTick(bool pacing);
+
     double measuredFrameRate() const { return measuredFrameRate_; }
     uint32_t frameCounter() const { return frameCounter_; }
     uint32_t targetFrameRate() const { return targetFrameRate_; }

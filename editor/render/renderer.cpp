@@ -15,6 +15,9 @@ bool Renderer::failNextCreate = false;
 
 namespace {
 
+/// The frame-rate text's backing: black at 70 %.
+constexpr uint32_t kRateTextBacking = 0xB3000000u;
+
 QColor argb(uint32_t colour) {
     return QColor(static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                   static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 24));
@@ -143,16 +146,57 @@ bool Renderer::endFrame() {
         device_->painter.begin(&device_->backBuffer);
         device_->inFrame = true;
     }
-    if (rateTextColour_ != 0 && systemFont_)
-        drawText(*systemFont_, QString::fromStdString(rateText()), rateTextRect_, rateTextColour_);
+    // What lies under the text's backing, for restFrame to draw it on.
+    rateTextUnder_ = device_->backBuffer.copy(rateTextBacking());
+    drawRateText();
     device_->painter.end();
     device_->inFrame = false;
     device_->canvas->present(device_->backBuffer);
+    ++framesDrawn_;
     if (pacing_)
         pacer_.endFrame();
     else
         pacer_.countFrame();
     return true;
+}
+
+bool Renderer::restFrame() {
+    if (!device_ || device_->inFrame)
+        return false;
+    pacer_.restTick(pacing_);
+    if (rateTextColour_ == 0 || !systemFont_ || rateText() == rateTextShown_)
+        return false;
+    device_->painter.begin(&device_->backBuffer);
+    device_->inFrame = true;
+    device_->painter.drawImage(rateTextBacking().topLeft(), rateTextUnder_);
+    const FrameWork work = work_; // still what the last frame asked for
+    drawRateText();
+    work_ = work;
+    device_->painter.end();
+    device_->inFrame = false;
+    device_->canvas->present(device_->backBuffer);
+    ++rateTextRefreshes_;
+    return true;
+}
+
+QRect Renderer::rateTextBacking() const {
+    // The text's line: the system font is 16 pixels high.
+    return QRect(rateTextRect_.topLeft(), QSize(rateTextRect_.width(), 18))
+        .intersected(rateTextRect_)
+        .intersected(device_ ? device_->backBuffer.rect() : QRect());
+}
+
+void Renderer::drawRateText() {
+    rateTextShown_.clear();
+    if (rateTextColour_ == 0 || !systemFont_)
+        return;
+    rateTextShown_ = rateText();
+    const QRect backing = rateTextBacking();
+    fillRect(static_cast<float>(backing.x()), static_cast<float>(backing.y()),
+             static_cast<float>(backing.width()), static_cast<float>(backing.height()),
+             kRateTextBacking, kRateTextBacking, kRateTextBacking, kRateTextBacking);
+    drawText(*systemFont_, QString::fromStdString(rateTextShown_),
+             rateTextRect_.adjusted(2, 1, 0, 0), rateTextColour_);
 }
 
 void Renderer::destroy() {

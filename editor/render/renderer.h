@@ -54,6 +54,17 @@ public:
     /// Draws the frame-rate text, presents the frame and waits for the
     /// frame's time to pass; false without a device.
     bool endFrame();
+    /// A tick of the frame loop with nothing new to draw: the last frame
+    /// stays on the canvas, the pacer sleeps for the tick's time and counts
+    /// it. When the frame-rate text's shown value has changed (at most once
+    /// a second), only that text is drawn again over the last frame and
+    /// presented. True when something was presented; false without a device
+    /// or when nothing had to be.
+    bool restFrame();
+    /// Frames drawn whole (endFrame) and texts refreshed by restFrame since
+    /// create: what the canvas cost.
+    int64_t framesDrawn() const { return framesDrawn_; }
+    int64_t rateTextRefreshes() const { return rateTextRefreshes_; }
     /// Releases textures, fonts and the device; may be called again.
     void destroy();
     bool hasDevice() const { return device_ != nullptr; }
@@ -84,8 +95,9 @@ public:
     };
     const FrameWork& work() const { return work_; }
 
-    /// Where and in which colour the frame-rate text is drawn; colour 0
-    /// draws none.
+    /// Where and in which colour the frame-rate text is drawn, on a dark
+    /// backing along the top of `rect` that keeps it readable on any
+    /// picture; colour 0 draws none.
     void setRateText(const QRect& rect, uint32_t colour);
     std::string rateText() const;
     const FramePacer& pacer() const { return pacer_; }
@@ -125,8 +137,18 @@ private:
     std::unique_ptr<SpriteDrawer> sprite_;
     std::optional<QFont> systemFont_;
     FramePacer pacer_;
+    /// Draws the frame-rate text with its backing into the back buffer,
+    /// which must hold the frame's pixels under it in rateTextUnder_.
+    void drawRateText();
+    QRect rateTextBacking() const;
+
     QRect rateTextRect_;
     uint32_t rateTextColour_ = 0;
+    /// The frame's pixels under the text's backing, and the text shown.
+    QImage rateTextUnder_;
+    std::string rateTextShown_;
+    int64_t framesDrawn_ = 0;
+    int64_t rateTextRefreshes_ = 0;
     bool pacing_ = true;
     FrameWork work_;
     TextCache textCache_;

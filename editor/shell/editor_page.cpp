@@ -24,14 +24,28 @@ EditorPage::EditorPage(int templateId, QWidget* parent)
     : QWidget(parent), templateId_(templateId), form_(new FormView(this, formTemplate(templateId))),
       history_(new QUndoStack(this)) {
     hide();
+    // Every control event, undo, redo and new step may change the canvas.
+    form_->afterEvents([this] { requestFrame(); });
+    connect(history_, &QUndoStack::indexChanged, this, [this] { requestFrame(); });
 }
 
-EditorPage::~EditorPage() = default;
+void EditorPage::requestFrame() {
+    if (host_)
+        host_->requestFrame();
+}
+
+EditorPage::~EditorPage() {
+    // The history and the form go with the QWidget part, after this page:
+    // nothing of theirs may call back into it.
+    history_->disconnect(this);
+    form_->afterEvents(nullptr);
+}
 
 bool EditorPage::openFile(const QString& path) {
     if (!readFile(path))
         return false;
     history_->clear();
+    requestFrame();
     return true;
 }
 
@@ -41,11 +55,13 @@ CanvasView EditorPage::canvasView() const {
 }
 
 void EditorPage::setContentSize(int32_t width, int32_t height) {
+    requestFrame();
     view_.contentWidth_ = width;
     view_.contentHeight_ = height;
 }
 
 void EditorPage::resetView() {
+    requestFrame();
     if (!host_ || !host_->zoomBox())
         return;
     view_.zoom_ = 1;
@@ -57,6 +73,7 @@ void EditorPage::resetView() {
 }
 
 void EditorPage::updateScrollBars() {
+    requestFrame();
     if (!host_ || !host_->hScroll())
         return;
     struct Axis {
@@ -88,6 +105,7 @@ void EditorPage::updateScrollBars() {
 }
 
 void EditorPage::setZoom(int32_t newZoom) {
+    requestFrame();
     if (!host_ || !host_->zoomBox())
         return;
     if (newZoom > 0)
@@ -98,6 +116,7 @@ void EditorPage::setZoom(int32_t newZoom) {
 }
 
 void EditorPage::scroll(uint32_t code, uint32_t position, bool horizontal) {
+    requestFrame();
     if (!host_)
         return;
     const int64_t z = view_.zoom_;
@@ -142,6 +161,7 @@ void EditorPage::scroll(uint32_t code, uint32_t position, bool horizontal) {
 }
 
 void EditorPage::setTimeline(const FrameList* list, int32_t position) {
+    requestFrame();
     if (!host_ || !host_->slider())
         return;
     if (list)
@@ -163,6 +183,7 @@ void EditorPage::setTimeline(const FrameList* list, int32_t position) {
 }
 
 void EditorPage::clearTimeline() {
+    requestFrame();
     if (!host_ || !host_->slider())
         return;
     view_.timeline_ = nullptr;
@@ -182,6 +203,7 @@ void EditorPage::keepTimelinePosition(int32_t position) {
 }
 
 void EditorPage::moveTimelineCursor(int32_t frame) {
+    requestFrame();
     if (!shown() || !view_.timeline_ || frame < 0 || frame >= view_.timeline_->frameCount())
         return;
     host_->slider()->setPositionQuietly(frame);

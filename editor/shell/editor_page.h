@@ -35,7 +35,14 @@ public:
     /// Once per tick of the frame loop while shown, before the frame is
     /// drawn: the clock of pages that animate (the animation page's test
     /// mode plays one frame per tick). Drawing itself moves nothing on.
-    virtual void advance() {}
+    /// True when what the page draws changed: only then, or after a
+    /// requestFrame, is a frame drawn.
+    virtual bool advance() { return false; }
+
+    /// What the page draws changed other than through its form's controls,
+    /// its history, a load or a view operation (which ask for a frame
+    /// themselves): the next tick draws it.
+    void requestFrame();
 
     /// The page's history: every change of its document, made by the
     /// page's commands, undone and redone from the menu "编辑" while the

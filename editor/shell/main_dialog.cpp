@@ -9,6 +9,7 @@
 #include "text_box_keys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -176,6 +177,10 @@ MainDialog::Start MainDialog::initialise() {
         histories_->addStack(&page->history());
         pages_.push_back(std::move(page));
     }
+    // Input anywhere in the editor (its menus and drop-down lists too) wakes
+    // the canvas; the timer keeps ticking, drawing only what changed.
+    qApp->installEventFilter(this);
+    host_.requestFrame();
     timer_.start(15, this);
     return Start::Ready;
 }
@@ -216,11 +221,52 @@ void MainDialog::switchPage(int commandId, int index) {
 }
 
 void MainDialog::tick() {
-    host_.advanceCurrent();
+    const bool moved = host_.advanceCurrent();
+    if (!host_.takeFrameRequest() && !moved) {
+        // Nothing the canvas shows has changed: the last frame stays.
+        renderer_.restFrame();
+        return;
+    }
     if (!renderer_.beginFrame())
         return;
     host_.drawCurrent();
     renderer_.endFrame();
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+        // The author did something: whatever it changes is drawn. (The
+        // pages also ask for a frame for every change they make.)
+        host_.requestFrame();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MainDialog::changeEvent(QEvent* event) {
+    // Shown again (from the task bar, say): the frame is drawn fresh.
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        host_.requestFrame();
+    QDialog::changeEvent(event);
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+    host_.requestFrame();
+    QDialog::showEvent(event);
+}
+
+void MainDialog::resizeEvent(QResizeEvent* event) {
+    host_.requestFrame();
+    QDialog::resizeEvent(event);
 }
 
 void MainDialog::timerEvent(QTimerEvent* event) {
@@ -282,6 +328,8 @@ bool MainDialog::settleUnsavedChanges() {
 }
 
 void MainDialog::shutDown() {
+    if (qApp)
+        qApp->removeEventFilter(this);
     renderer_.destroy();
     timer_.stop();
 }

@@ -42,8 +42,12 @@ public:
     /// pages and the frame timer.
     Start initialise();
 
-    /// One tick of the frame loop: the shown page's clock advances, then
-    /// begin, draw the shown page, end (paced).
+    /// One tick of the frame loop: the shown page's clock advances, then,
+    /// when something the canvas shows has changed (the page moved on,
+    /// asked for a frame, the author typed, clicked or scrolled, the window
+    /// was shown or resized): begin, draw the shown page, end (paced).
+    /// Otherwise the canvas keeps its frame and the loop rests for the
+    /// tick (Renderer::restFrame).
     void tick();
 
     PageHost& host() { return host_; }
@@ -67,6 +71,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void switchPage(int commandId, int index);

@@ -14,6 +14,7 @@ void PageHost::init(Renderer* renderer, int32_t frameLength, int32_t canvasWidth
                     int32_t canvasHeight, QComboBox* zoomBox, QScrollBar* hScroll,
                     QScrollBar* vScroll, Trackbar* slider, QPlainTextEdit* infoBox) {
     renderer_ = renderer;
+    frameRequested_ = true;
     frameLength_ = frameLength;
     canvasWidth_ = canvasWidth;
     canvasHeight_ = canvasHeight;
@@ -55,6 +56,7 @@ void PageHost::showPage(int32_t index) {
     page->setZoom(-1);
     page->setTimeline(nullptr, page->view().timelinePosition());
     page->activate();
+    requestFrame();
 }
 
 void PageHost::drawCurrent() {
@@ -62,9 +64,9 @@ void PageHost::drawCurrent() {
         page->draw(*renderer_);
 }
 
-void PageHost::advanceCurrent() {
-    if (EditorPage* page = shownPage())
-        page->advance();
+bool PageHost::advanceCurrent() {
+    EditorPage* page = shownPage();
+    return page && page->advance();
 }
 
 int32_t PageHost::sliderPosition() const {
@@ -135,6 +137,7 @@ void PageHost::updateInfoText(int32_t index) {
         infoBox_->setPlainText(text);
     }
     page->timelineMoved(max - min + 1, p, regionStart);
+    requestFrame();
 }
 
 void PageHost::onZoomSelected() {

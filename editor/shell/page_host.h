@@ -38,8 +38,19 @@ public:
     /// Hides the shown page (keeping its slider position) and shows page `index`.
     void showPage(int32_t index);
     void drawCurrent();
-    /// One tick of the frame loop's clock for the shown page.
-    void advanceCurrent();
+    /// One tick of the frame loop's clock for the shown page; true when it
+    /// moved something the canvas shows.
+    bool advanceCurrent();
+
+    /// Something the canvas shows has changed: the next tick draws a frame.
+    /// Between such changes the frame loop draws nothing.
+    void requestFrame() { frameRequested_ = true; }
+    /// Whether a frame was requested since the last call; clears it.
+    bool takeFrameRequest() {
+        const bool requested = frameRequested_;
+        frameRequested_ = false;
+        return requested;
+    }
 
     int32_t sliderPosition() const;
     /// Describes the timeline of page `index` (-1 or out of range: the shown
@@ -80,6 +91,7 @@ private:
     std::vector<EditorPage*> pages_;
     int32_t currentPage_ = -1;
     std::string startDirectory_;
+    bool frameRequested_ = true;
 };
 
 /// The info box texts: a cursor inside the region [a, b) of a timeline of

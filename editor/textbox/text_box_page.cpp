@@ -21,6 +21,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace quorvale {
 namespace {
 
@@ -314,6 +318,7 @@ bool TextBoxPage::readFile(const QString& path) {
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
     takeResolution();
     releaseUnusedFrames();
+    loadFramesBeside(path);
     refreshList();
     if (document_.styles.empty()) {
         // The boxes show the working style, which a read sets to the defaults.
@@ -326,6 +331,37 @@ bool TextBoxPage::readFile(const QString& path) {
     }
     onSelect();
     return true;
+}
+
+void TextBoxPage::loadFramesBeside(const QString& textsetPath) {
+    TextureTable* textures =
+        host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
+    if (!textures)
+        return;
+    const QDir folder = QFileInfo(textsetPath).absoluteDir();
+    std::vector<std::pair<std::u16string, TextBoxStyle>> framed;
+    document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
+        // A plain file name: the game finds frames by name, not by folder.
+        if (!style.frame.empty() && style.frameSlot < 0 &&
+            style.frame.find_first_of(u"/\\") == std::u16string::npos && style.frame != u".." &&
+            style.frame != u".")
+            framed.emplace_back(name, style);
+    });
+    // Each image and key once, however many styles use it.
+    std::map<std::pair<std::u16string, uint32_t>, int32_t> loaded;
+    for (auto& [name, style] : framed) {
+        const auto key = std::make_pair(style.frame, style.framekey);
+        auto found = loaded.find(key);
+        if (found == loaded.end()) {
+            const QString file = folder.filePath(QString::fromStdU16String(style.frame));
+            found = loaded.emplace(key, textures->load(file.toStdString(), style.framekey)).first;
+        }
+        if (found->second < 0)
+            continue; // missing or unreadable: drawn as before, a grey block
+        frameSlots_.insert(found->second);
+        style.frameSlot = found->second;
+        document_.styles.set(name, style);
+    }
 }
 
 bool TextBoxPage::exportTextset() {

@@ -57,6 +57,9 @@ private:
     void onSelect();
     void onResolution();
     void takeResolution();
+    /// Loads the frame images of the styles just read from the folder of
+    /// the file `textsetPath`; a style whose image is missing keeps none.
+    void loadFramesBeside(const QString& textsetPath);
     /// Releases the frame images that neither the working style, a stored
     /// style nor a step of the history refers to any more.
     void releaseUnusedFrames();

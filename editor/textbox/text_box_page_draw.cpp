@@ -1,4 +1,5 @@
-// The text box page's preview: the working style on a white game screen.
+// The text box page's preview: the working style on a white game screen,
+// with the screen's edge drawn and what lies outside it dimmed.
 #include "../render/canvas_rect.h"
 #include "../render/renderer.h"
 #include "../render/sprite_drawer.h"
@@ -7,7 +8,16 @@
 
 #include <QRect>
 
+#include <algorithm>
+
 namespace quorvale {
+namespace {
+
+/// Black at half strength over what lies outside the game screen, and the
+/// screen's edge.
+constexpr uint32_t kOutsideScreen = 0x80000000u, kScreenEdge = 0xFF404040u;
+
+} // namespace
 
 void TextBoxPage::draw(Renderer& renderer) {
     const CanvasSizePx canvas = host()
@@ -46,6 +56,28 @@ void TextBoxPage::draw(Renderer& renderer) {
                           layer.height - z * (double(s.margint) + s.marginb)};
     if (text.width > 0 && text.height > 0)
         drawCanvasRect(renderer, text, canvas, 0xFFFF0000u);
+
+    // The game screen: outside it the canvas (and any part of the box that
+    // does not fit) is dimmed, and its edge drawn just outside it.
+    // The game screen is the resolution the box names (the file's header),
+    // which may be smaller than the scrolled content.
+    const Resolution game = document_.resolutionEntry >= 0
+                                ? resolutionOfEntry(document_.resolutionEntry)
+                                : document_.resolution;
+    const CanvasRect screen{z * view().offsetX(), z * view().offsetY(), z * double(game.width),
+                            z * double(game.height)};
+    const double right = screen.x + screen.width, bottom = screen.y + screen.height;
+    const double cw = canvas.width, ch = canvas.height;
+    const double top = std::max(screen.y, 0.0), below = std::min(bottom, ch);
+    for (const CanvasRect& outside :
+         {CanvasRect{0, 0, cw, screen.y}, CanvasRect{0, bottom, cw, ch - bottom},
+          CanvasRect{0, top, screen.x, below - top},
+          CanvasRect{right, top, cw - right, below - top}})
+        if (outside.width > 0 && outside.height > 0)
+            fillCanvasRect(renderer, outside, canvas, kOutsideScreen);
+    drawCanvasRect(renderer,
+                   CanvasRect{screen.x - 1, screen.y - 1, screen.width + 1, screen.height + 1},
+                   canvas, kScreenEdge);
 }
 
 } // namespace quorvale

@@ -7,6 +7,7 @@
 #include "forms/form_view.h"
 #include "forms/trackbar.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -225,6 +226,57 @@ TEST_F(AnimScriptPageSession, KeyframesOfCellsBeyondTheCellBox) {
     chooseMode(2);
     for (int tick = 0; tick < 4; ++tick)
         EXPECT_EQ(frame().pixel(5, 5), kStageGrey);
+}
+
+TEST_F(AnimScriptPageSession, CellBoxShowsLongNumbersWhole) {
+    // 1100 cells, and a grid whose cells reach ten digits.
+    SegmentTable table;
+    quorvale::putSegment(table, u"cjk", AnimGrid{0, 0, 16, 16, 0, 0, 100, 11});
+    quorvale::putSegment(table, u"huge", AnimGrid{0, 0, 1, 1, 0, 0, 65536, 65536});
+    table.find(u"cjk")->setFrameCount(1, false);
+    table.find(u"huge")->setFrameCount(1, false);
+    table.find(u"huge")->setKeyframe(0, INT32_MAX, 0, 0);
+    ASSERT_TRUE(saveProjectFile(file("sheet.kasd"), table));
+    load(makeSheet("sheet.png"));
+    QComboBox* box = combo(1054);
+    const int templateWidth = FormView::toPixels(29);
+    // The closed box keeps its width, and every chosen number reads whole:
+    // numbers differing only in their last digit look different.
+    const auto closedLooks = [&](const QString& label, int64_t from, int64_t to) {
+        chooseSegment(label);
+        chooseMode(1);
+        moveSlider(0); // the keyframe's cell, if any, in the box's window
+        std::vector<QImage> shots;
+        for (int64_t cell = from; cell <= to; ++cell) {
+            chooseCell(static_cast<int>(cell - page_->cellOfEntry(1) + 1));
+            EXPECT_EQ(box->currentText(), QString::number(cell));
+            EXPECT_EQ(box->width(), templateWidth);
+            shots.push_back(box->grab().toImage());
+        }
+        for (size_t i = 0; i < shots.size(); ++i)
+            for (size_t j = i + 1; j < shots.size(); ++j)
+                EXPECT_NE(shots[i], shots[j]) << label.toStdString() << ": cells " << from + i
+                                              << " and " << from + j << " look the same";
+        shots.back().save(QString::fromStdString(
+            quorvale_test::screenshotPath("cell_box_closed_" + label.toStdString() + ".png")));
+    };
+    closedLooks(QStringLiteral("cjk"), 1000, 1009);
+    // The open list is as wide as its widest entry, each entry whole.
+    const auto listShowsEntriesWhole = [&] {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(list->isVisible());
+        const QModelIndex last = list->model()->index(box->count() - 1, 0);
+        const int needed = list->sizeHintForIndex(last).width();
+        EXPECT_GE(list->viewport()->width(), needed)
+            << box->itemText(box->count() - 1).toStdString();
+        EXPECT_GE(list->visualRect(last).width(), needed);
+        EXPECT_EQ(box->width(), templateWidth);
+        box->hidePopup();
+    };
+    listShowsEntriesWhole();
+    closedLooks(QStringLiteral("huge"), 2147483638, 2147483647);
+    listShowsEntriesWhole();
 }
 
 TEST_F(AnimScriptPageSession, CellBoxAtTheEndsOfTheIntRange) {

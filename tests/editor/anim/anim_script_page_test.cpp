@@ -480,6 +480,24 @@ TEST_F(AnimScriptPageTest, KeysNudgeTheDestination) {
     }
     EXPECT_EQ(page_->state().destX, 30);
     EXPECT_EQ(page_->state().destY, 40);
+    // Chords are the box's own (Ctrl+A selects its text): only plain keys
+    // nudge, so that no shortcut moves the cell unseen.
+    struct Chord {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Chord& c : {Chord{Qt::Key_A, Qt::ControlModifier}, Chord{Qt::Key_D, Qt::AltModifier},
+                           Chord{Qt::Key_W, Qt::MetaModifier},
+                           Chord{Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier},
+                           Chord{Qt::Key_Down, Qt::AltModifier}}) {
+        for (int id : {1055, 1056}) {
+            QTest::keyClick(edit(id), c.key, c.modifiers);
+            EXPECT_EQ(page_->state().destX, 30) << c.key << " in " << id;
+            EXPECT_EQ(page_->state().destY, 40) << c.key << " in " << id;
+        }
+    }
+    EXPECT_EQ(edit(1055)->text(), QStringLiteral("30"));
+    EXPECT_EQ(edit(1056)->text(), QStringLiteral("40"));
     // Only in the timeline mode.
     chooseMode(2);
     QTest::keyClick(edit(1056), Qt::Key_A);

@@ -245,15 +245,18 @@ TEST_F(CharCardPageTest, LoadingWhileGridIsTickedKeepsWhatThePageShows) {
     type(1031, "4");
     type(1034, "7");
     load(makeCard("other.png"));
-    // The four rectangle boxes took the space's rectangle (none on a new
-    // card); the grid boxes keep their numbers, and the layout holds every
-    // value the page shows, with ordered fill as its box says.
+    // All eight boxes keep their numbers, and the layout holds every value
+    // the page shows, with ordered fill as its box says.
     const CardLayout& layout = page_->layout();
-    EXPECT_EQ(page_->form().get<QLineEdit>(1024)->text(), QStringLiteral("0"));
-    EXPECT_EQ(page_->form().get<QLineEdit>(1028)->text(), QStringLiteral("1"));
-    EXPECT_EQ(page_->form().get<QLineEdit>(1031)->text(), QStringLiteral("4"));
-    EXPECT_EQ(layout.originX, 0);
-    EXPECT_EQ(layout.symbolWidth, 0);
+    const std::pair<int, const char*> shown[] = {{1024, "5"},  {1025, "0"}, {1026, "16"},
+                                                 {1027, "16"}, {1028, "1"}, {1029, "2"},
+                                                 {1030, "30"}, {1031, "4"}};
+    for (const auto& [id, text] : shown)
+        EXPECT_EQ(page_->form().get<QLineEdit>(id)->text(), QString(text)) << id;
+    EXPECT_EQ(layout.originX, 5);
+    EXPECT_EQ(layout.originY, 0);
+    EXPECT_EQ(layout.symbolWidth, 16);
+    EXPECT_EQ(layout.symbolHeight, 16);
     EXPECT_EQ(layout.hSpacing, 1);
     EXPECT_EQ(layout.vSpacing, 2);
     EXPECT_EQ(layout.symbolsPerRow, 30);
@@ -263,13 +266,12 @@ TEST_F(CharCardPageTest, LoadingWhileGridIsTickedKeepsWhatThePageShows) {
     EXPECT_TRUE(layout.orderedFill);
     EXPECT_FALSE(page_->form().control(1034)->isEnabled());
     EXPECT_FALSE(layout.applied) << "a red grid until it is written";
-    // A new card with the same grid is one click: the size boxes first.
-    type(1026, "16");
-    type(1027, "16");
+    // The same grid on a new card is one click of "添加/修改".
     click(1032);
     EXPECT_TRUE(layout.applied);
-    EXPECT_EQ(list()->itemText(1), QStringLiteral("!       X:17 Y:0 16x16"));
-    EXPECT_EQ(list()->itemText(94), QStringLiteral("~       X:68 Y:54 16x16"));
+    EXPECT_EQ(list()->itemText(0), QStringLiteral("(空格)  X:5 Y:0 16x16"));
+    EXPECT_EQ(list()->itemText(1), QStringLiteral("!       X:22 Y:0 16x16"));
+    EXPECT_EQ(list()->itemText(94), QStringLiteral("~       X:73 Y:54 16x16"));
 
     // Unticked boxes are taken too: without ordered fill the cell box works.
     click(1023);

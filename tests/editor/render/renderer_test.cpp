@@ -168,6 +168,37 @@ TEST_F(RendererTest, FrameRateShowsFromThe51stFrame) {
     EXPECT_EQ(renderer_.pacer().frameCounter(), 50u);
 }
 
+TEST_F(RendererTest, ARestingTickRedrawsOnlyAChangedFrameRateText) {
+    renderer_.setRateText(QRect(140, 120, 60, 30), 0xFFFFFFFFu);
+    ASSERT_TRUE(renderer_.beginFrame());
+    renderer_.fillRect(0, 0, 200, 150, 0xFF3366CCu, 0xFF3366CCu, 0xFF3366CCu, 0xFF3366CCu);
+    ASSERT_TRUE(renderer_.endFrame());
+    const QImage drawn = renderer_.backBuffer().copy();
+    // The first 49 rests count ticks; the 50th measures a rate: its text,
+    // and only it, is drawn again on the same backing.
+    for (int tick = 2; tick <= 50; ++tick)
+        EXPECT_EQ(renderer_.restFrame(), tick == 50) << tick;
+    EXPECT_EQ(renderer_.pacer().frameCounter(), 50u);
+    const QImage rested = renderer_.backBuffer().copy();
+    const QRect line(140, 120, 60, 18);
+    EXPECT_NE(rested.copy(line), drawn.copy(line));
+    QImage outside = rested, before = drawn;
+    QPainter(&outside).fillRect(line, Qt::black);
+    QPainter(&before).fillRect(line, Qt::black);
+    EXPECT_EQ(outside, before);
+    // What a frame drawn afresh shows there.
+    ASSERT_TRUE(renderer_.beginFrame());
+    renderer_.fillRect(0, 0, 200, 150, 0xFF3366CCu, 0xFF3366CCu, 0xFF3366CCu, 0xFF3366CCu);
+    ASSERT_TRUE(renderer_.endFrame());
+    EXPECT_EQ(renderer_.backBuffer(), rested);
+    // The backing darkens the picture under it: the text reads on white too.
+    const QRgb backing = rested.pixel(line.right(), line.bottom());
+    EXPECT_LT(qGray(backing), qGray(drawn.pixel(10, 10)));
+    EXPECT_FALSE(renderer_.restFrame()) << "nothing new to show";
+    EXPECT_EQ(renderer_.framesDrawn(), 2);
+    EXPECT_EQ(renderer_.rateTextRefreshes(), 1);
+}
+
 TEST_F(RendererTest, PacingSpacesFramesByAFiftiethOfASecond) {
     renderer_.setPacing(true);
     const auto start = std::chrono::steady_clock::now();

@@ -8,8 +8,11 @@
 namespace quorvale {
 namespace {
 
+using quorvale_test::kHeader;
 using quorvale_test::MessageRecorder;
 using quorvale_test::screenshotPath;
+using quorvale_test::styleText;
+namespace fs = std::filesystem;
 
 class TextBoxPagePreviewTest : public quorvale_test::TextBoxPageTest {
 protected:
@@ -269,6 +272,86 @@ TEST_F(TextBoxPagePreviewTest, StylesShareFrameImages) {
     load(writeFile("textset.ks", quorvale_test::kHeader + u"@return\r\n"));
     EXPECT_FALSE(loaded(blue));
     EXPECT_EQ(renderer_.textures().usedSlots(), 0);
+}
+
+TEST_F(TextBoxPagePreviewTest, FrameImagesBesideTheTextsetAreLoadedWithIt) {
+    MessageRecorder recorder;
+    plainImage("beside.png", qRgb(0, 128, 255));
+    std::u16string text = kHeader;
+    text += styleText(u"msgframe", u"框",
+                      u"page=fore left=100 top=100 width=40 height=20 frame=\"beside.png\" ");
+    text += styleText(u"msggone", u"无",
+                      u"page=fore left=100 top=100 width=40 height=20 frame=\"gone.png\" ");
+    // A name with a folder is not looked for elsewhere.
+    fs::create_directories(dir_ + "sub");
+    plainImage("sub/inner.png", qRgb(0, 128, 255));
+    text += styleText(u"msgsub", u"子",
+                      u"page=fore left=100 top=100 width=40 height=20 frame=\"sub/inner.png\" ");
+    load(writeFile("textset.ks", text + u"@return\r\n"));
+    ASSERT_EQ(entries().size(), 3);
+    clickEntry(static_cast<int>(entries().indexOf(QStringLiteral("msgframe(框)"))));
+    ASSERT_GE(working().frameSlot, 0) << "loaded from the textset's folder";
+    EXPECT_EQ(frame().pixel(115, 110), qRgb(0, 128, 255));
+    // A missing image: the grey block as before, and nothing to report.
+    for (const char* entry : {"msggone(无)", "msgsub(子)"}) {
+        clickEntry(static_cast<int>(entries().indexOf(QString::fromUtf8(entry))));
+        EXPECT_EQ(working().frameSlot, -1) << entry;
+        EXPECT_NE(frame().pixel(115, 110), qRgb(0, 128, 255)) << entry;
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+    // Exported unchanged: the frames read are written as they were.
+    ASSERT_TRUE(page_->exportTextset());
+    EXPECT_NE(fileText(dir_ + "textset.ks").find(u"frame=\"beside.png\""), std::u16string::npos);
+    EXPECT_NE(fileText(dir_ + "textset.ks").find(u"frame=\"gone.png\""), std::u16string::npos);
+}
+
+TEST_F(TextBoxPagePreviewTest, TheGameScreensEdgeAndWhatLiesOutsideIt) {
+    chooseResolution(0); // 640 x 480 on the 800 x 600 canvas
+    layout(600, 400, 100, 50);
+    type(1075, "0x0000FF");
+    type(1076, "255");
+    QImage shot = frame();
+    const auto dimmed = [](QRgb pixel, QRgb of) {
+        return std::abs(qRed(pixel) - qRed(of) / 2) <= 1 &&
+               std::abs(qGreen(pixel) - qGreen(of) / 2) <= 1 &&
+               std::abs(qBlue(pixel) - qBlue(of) / 2) <= 1;
+    };
+    EXPECT_EQ(shot.pixel(100, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(639, 479), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(640, 100), qRgb(0x40, 0x40, 0x40)) << "the right edge";
+    EXPECT_EQ(shot.pixel(100, 480), qRgb(0x40, 0x40, 0x40)) << "the bottom edge";
+    for (QPoint outside : {QPoint(700, 100), QPoint(100, 540), QPoint(799, 599)})
+        EXPECT_TRUE(dimmed(shot.pixel(outside), qRgb(255, 255, 255)))
+            << outside.x() << "," << outside.y() << ": " << std::hex << shot.pixel(outside);
+    // The box that does not fit: blue on the screen, dimmed beyond it.
+    EXPECT_EQ(shot.pixel(620, 420), qRgb(0, 0, 255));
+    EXPECT_TRUE(dimmed(shot.pixel(660, 420), qRgb(0, 0, 255))) << std::hex << shot.pixel(660, 420);
+    // At zoom 2 scrolled right, the screen's left part has gone off the canvas.
+    zoomTo(1);
+    dialog_.host().onHScroll(kThumbTrack, 600); // 300 content pixels
+    shot = frame();
+    EXPECT_EQ(shot.pixel(100, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(680, 100), qRgb(0x40, 0x40, 0x40)) << "2 * (640 - 300)";
+    EXPECT_TRUE(dimmed(shot.pixel(700, 100), qRgb(255, 255, 255)));
+    EXPECT_TRUE(shot.save(QString::fromStdString(screenshotPath("textbox_screen_edge.png"))));
+}
+
+TEST_F(TextBoxPagePreviewTest, FrameRateTextReadsOnTheWhiteScreen) {
+    // The text's line at the canvas's bottom right: a dark backing, the
+    // white digits on it.
+    const QImage shot = frame();
+    const QRect line(800 - 60, 600 - 30, 60, 18);
+    int dark = 0, light = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x) {
+            const int grey = qGray(shot.pixel(x, y));
+            dark += grey < 96;
+            light += grey > 160;
+        }
+    EXPECT_GT(dark, line.width() * line.height() / 2);
+    EXPECT_GT(light, 10) << "the digits";
+    EXPECT_TRUE(shot.copy(line.adjusted(-20, -10, 0, 12))
+                    .save(QString::fromStdString(screenshotPath("textbox_rate_text.png"))));
 }
 
 TEST_F(TextBoxPagePreviewTest, Screenshot) {
