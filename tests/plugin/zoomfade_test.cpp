@@ -186,9 +186,9 @@ TEST_F(ZoomFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
         for (int phase : phases)
             usual.push_back(renderFrame(*run, phase, first, second));
 
-        for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
-            SCOPED_TRACE(roundingName(rounding));
-            EngineFloatingPoint engine(rounding);
+        for (const EngineSettings& settings : kEngineSettings) {
+            SCOPED_TRACE(settings.name);
+            EngineFloatingPoint engine(settings.rounding, settings.precision);
             auto engineRun = startZoom(w, h, zoom1, zoom2);
             EXPECT_TRUE(engine.intact());
             for (size_t k = 0; k < usual.size(); ++k) {
