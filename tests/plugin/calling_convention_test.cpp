@@ -149,6 +149,14 @@ TEST(CallingConvention, EveryEntryLeavesTheStackAsTheEngineExpects) {
     EXPECT_EQ(callMethod("handler processRegion", handler, 5, {word(&region)}), 0);
     EXPECT_EQ(destination.row(31)[47], 0xFF102030u) << "phase 0 shows the first image";
     callMethod("handler endUpdate", handler, 4);
+    // 100 ticks later the transition ("time" 100) is at its end: the second
+    // image. A tick taken from the wrong stack words would not be 100 on.
+    const tjs_uint64 later = tick + 100;
+    callMethod("handler startUpdate", handler, 3,
+               {static_cast<uint32_t>(later), static_cast<uint32_t>(later >> 32)});
+    EXPECT_EQ(callMethod("handler processRegion", handler, 5, {word(&region)}), 0);
+    EXPECT_EQ(destination.row(31)[47], 0xFF405060u) << "100 ticks on shows the second image";
+    callMethod("handler endUpdate", handler, 4);
     iTVPScanLineProvider* output = nullptr;
     callMethod("handler finalImage", handler, 6, {word(&output), word(&first), word(&second)});
     EXPECT_EQ(output, &second);
