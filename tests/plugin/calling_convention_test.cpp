@@ -285,6 +285,11 @@ int expectOneDepthPerPlace(const std::string& entry) {
 }
 
 TEST(CallingConvention, TheEnginesMethodsAreCalledAsTheEngineDeclaresThem) {
+#if !defined(__i386__)
+    // Elsewhere one convention, and a helper of the plug-in that is not
+    // inlined is called from places at different depths.
+    GTEST_SKIP() << "one calling convention on this processor: checked by the 32-bit x86 build";
+#endif
     Session session(pluginPath());
     ASSERT_TRUE(session.ok()) << session.error();
     const int w = 48, h = 32;
