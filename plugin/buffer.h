@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace tavrelle {
@@ -21,6 +22,9 @@ template <typename T> std::unique_ptr<T[]> allocateBuffer(int64_t count) {
 /// one of its buffers (which it reports through `allocated()`) cannot be
 /// obtained. A half-made handler is released, buffers and all.
 template <typename Handler, typename... Arguments> Handler* newHandler(Arguments&&... arguments) {
+    static_assert(std::is_same_v<decltype(&Handler::allocated), bool (Handler::*)() const>,
+                  "the handler says by `bool allocated() const` of its own whether it has its "
+                  "buffers");
     Handler* handler = new (std::nothrow) Handler(std::forward<Arguments>(arguments)...);
     if (handler && !handler->allocated()) {
         handler->releaseReference();

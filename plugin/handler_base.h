@@ -22,9 +22,8 @@ public:
                                          iTVPScanLineProvider* second) override;
 
     tjs_int phase() const { return phase_; }
-    /// False when a buffer of the handler could not be obtained (handlers
-    /// with buffers say so); see newHandler.
-    bool allocated() const { return true; }
+    // Every handler says whether its buffers could be obtained, by a
+    // `bool allocated() const` of its own, which newHandler requires.
 
 protected:
     tTVPTransHandlerBase(tjs_uint64 duration, tjs_int width, tjs_int height);

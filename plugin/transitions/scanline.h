@@ -13,6 +13,8 @@ public:
         : tTVPTransHandlerBase(duration, width, height) {}
 
     tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64 tick) override;
+    /// It has no buffers (see newHandler).
+    bool allocated() const { return true; }
 
 protected:
     tjs_error produceRegion(const tTVPDivisibleData& region) override;

@@ -220,9 +220,9 @@ TEST_F(BlurFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
     };
     auto usual = startWholeRows();
     ASSERT_EQ(renderFrame(*usual, 0, first, second), expected);
-    for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
-        SCOPED_TRACE(roundingName(rounding));
-        EngineFloatingPoint engine(rounding);
+    for (const EngineSettings& settings : kEngineSettings) {
+        SCOPED_TRACE(settings.name);
+        EngineFloatingPoint engine(settings.rounding, settings.precision);
         auto run = startWholeRows();
         EXPECT_TRUE(engine.intact());
         EXPECT_EQ(renderFrame(*run, 0, first, second), expected);

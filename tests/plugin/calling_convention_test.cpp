@@ -4,12 +4,23 @@
 // pointer comes back as it was; V2Link and V2Unlink (__stdcall) pop their
 // own. A method of the wrong convention leaves a 32-bit engine's stack 4 to
 // 44 bytes off, which ends a game at the first frame.
+//
+// The other direction: the engine's methods that the plug-in calls (images,
+// options, the image loader) are __cdecl too. A plug-in that took them for
+// __stdcall would not pop their arguments after each call, so its stack
+// pointer would sink by their size at every call. The stand-in's methods
+// here note where they were called from and at what stack depth: one place
+// in the plug-in, called again within one entry, must call at one depth.
 #include "host_fixture.h"
 #include "image_loader.h"
 #include "platform.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace tavrelle_test {
@@ -138,6 +149,14 @@ TEST(CallingConvention, EveryEntryLeavesTheStackAsTheEngineExpects) {
     EXPECT_EQ(callMethod("handler processRegion", handler, 5, {word(&region)}), 0);
     EXPECT_EQ(destination.row(31)[47], 0xFF102030u) << "phase 0 shows the first image";
     callMethod("handler endUpdate", handler, 4);
+    // 100 ticks later the transition ("time" 100) is at its end: the second
+    // image. A tick taken from the wrong stack words would not be 100 on.
+    const tjs_uint64 later = tick + 100;
+    callMethod("handler startUpdate", handler, 3,
+               {static_cast<uint32_t>(later), static_cast<uint32_t>(later >> 32)});
+    EXPECT_EQ(callMethod("handler processRegion", handler, 5, {word(&region)}), 0);
+    EXPECT_EQ(destination.row(31)[47], 0xFF405060u) << "100 ticks on shows the second image";
+    callMethod("handler endUpdate", handler, 4);
     iTVPScanLineProvider* output = nullptr;
     callMethod("handler finalImage", handler, 6, {word(&output), word(&first), word(&second)});
     EXPECT_EQ(output, &second);
@@ -150,7 +169,166 @@ TEST(CallingConvention, EveryEntryLeavesTheStackAsTheEngineExpects) {
     closeLibrary(library);
 }
 
-#else
+#endif
+
+/// One call of an engine method by the plug-in: the method, the place it was
+/// called from and the stack pointer at the call.
+struct EngineCall {
+    std::string method;
+    const void* site;
+    uintptr_t stack;
+};
+std::vector<EngineCall> engineCalls;
+
+// In a method of the stand-in: notes the call. The method's frame address
+// lies a fixed distance below the caller's stack pointer at the call.
+#define NOTE_CALL(method)                                                                          \
+    engineCalls.push_back({method, __builtin_return_address(0),                                    \
+                           reinterpret_cast<uintptr_t>(__builtin_frame_address(0))})
+
+class NotingImage : public HostImage {
+public:
+    using HostImage::HostImage;
+    tjs_error TJS_INTF_METHOD addReference() override {
+        NOTE_CALL("image addReference");
+        return HostImage::addReference();
+    }
+    tjs_error TJS_INTF_METHOD releaseReference() override {
+        NOTE_CALL("image releaseReference");
+        return HostImage::releaseReference();
+    }
+    tjs_error TJS_INTF_METHOD imageWidth(tjs_int* width) override {
+        NOTE_CALL("image imageWidth");
+        return HostImage::imageWidth(width);
+    }
+    tjs_error TJS_INTF_METHOD imageHeight(tjs_int* height) override {
+        NOTE_CALL("image imageHeight");
+        return HostImage::imageHeight(height);
+    }
+    tjs_error TJS_INTF_METHOD pixelFormat(tjs_int* bitsPerPixel) override {
+        NOTE_CALL("image pixelFormat");
+        return HostImage::pixelFormat(bitsPerPixel);
+    }
+    tjs_error TJS_INTF_METHOD pitchBytes(tjs_int* pitch) override {
+        NOTE_CALL("image pitchBytes");
+        return HostImage::pitchBytes(pitch);
+    }
+    tjs_error TJS_INTF_METHOD readRow(tjs_int row, const void** pixels) override {
+        NOTE_CALL("image readRow");
+        return HostImage::readRow(row, pixels);
+    }
+    tjs_error TJS_INTF_METHOD writeRow(tjs_int row, void** pixels) override {
+        NOTE_CALL("image writeRow");
+        return HostImage::writeRow(row, pixels);
+    }
+};
+
+class NotingOptions : public OptionSet {
+public:
+    tjs_error TJS_INTF_METHOD readNumber(const tjs_char* name, tjs_int64* value) override {
+        NOTE_CALL("options readNumber");
+        return OptionSet::readNumber(name, value);
+    }
+    tjs_error TJS_INTF_METHOD readString(const tjs_char* name, const tjs_char** value) override {
+        NOTE_CALL("options readString");
+        return OptionSet::readString(name, value);
+    }
+    tjs_error TJS_INTF_METHOD readVariant(const tjs_char* name, tTJSVariant* value) override {
+        NOTE_CALL("options readVariant");
+        return OptionSet::readVariant(name, value);
+    }
+};
+
+/// Serves one picture under every name as a NotingImage, sized as the
+/// engine's loader sizes it.
+class NotingLoader : public iTVPSimpleImageProvider {
+public:
+    explicit NotingLoader(Picture picture) : picture_(std::move(picture)) {}
+    tjs_error TJS_INTF_METHOD openImage(const tjs_char*, tjs_int, tjs_uint32 colorKey,
+                                        tjs_uint width, tjs_uint height,
+                                        iTVPScanLineProvider** image) override {
+        NOTE_CALL("loader openImage");
+        images_.push_back(std::make_unique<NotingImage>(
+            keyedAndSized(picture_, colorKey, static_cast<int>(width), static_cast<int>(height))));
+        *image = images_.back().get();
+        return TJS_S_OK;
+    }
+
+private:
+    Picture picture_;
+    std::vector<std::unique_ptr<NotingImage>> images_;
+};
+
+/// Checks the calls noted since the last check: each place in the plug-in
+/// that called the engine called it at one stack depth. Returns how many
+/// places called more than once (where a sinking stack would show).
+int expectOneDepthPerPlace(const std::string& entry) {
+    std::map<const void*, std::set<uintptr_t>> depths;
+    std::map<const void*, int> counts;
+    std::map<const void*, std::string> methods;
+    for (const EngineCall& call : engineCalls) {
+        depths[call.site].insert(call.stack);
+        ++counts[call.site];
+        methods[call.site] = call.method;
+    }
+    int repeated = 0;
+    for (const auto& [site, stacks] : depths) {
+        repeated += counts[site] > 1;
+        EXPECT_EQ(stacks.size(), 1u)
+            << entry << ": one place calls " << methods[site] << " " << counts[site] << " times at "
+            << stacks.size()
+            << " stack depths: the plug-in does not pop the arguments of the engine's "
+               "methods (__cdecl)";
+    }
+    engineCalls.clear();
+    return repeated;
+}
+
+TEST(CallingConvention, TheEnginesMethodsAreCalledAsTheEngineDeclaresThem) {
+#if !defined(__i386__)
+    // Elsewhere one convention, and a helper of the plug-in that is not
+    // inlined is called from places at different depths.
+    GTEST_SKIP() << "one calling convention on this processor: checked by the 32-bit x86 build";
+#endif
+    Session session(pluginPath());
+    ASSERT_TRUE(session.ok()) << session.error();
+    const int w = 48, h = 32;
+    int repeated = 0;
+    for (const char* transition : {"zoomfade", "blurfade", "3duniversal", "scanline"}) {
+        SCOPED_TRACE(transition);
+        NotingOptions options;
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"time", "100"},
+                                          {"zoom1", "60"},
+                                          {"zoom2", "250"},
+                                          {"blur1", "3"},
+                                          {"blur2x", "2"},
+                                          {"rule", "rule"},
+                                          {"type", "HSB"}})
+            options.setText(name, value);
+        NotingLoader loader(randomPicture(w, h, 3));
+        engineCalls.clear();
+        const Creation creation =
+            createHandler(session.engine().provider(transition), &options, &loader, w, h, w, h);
+        ASSERT_EQ(creation.result, 0);
+        repeated += expectOneDepthPerPlace(std::string(transition) + " createHandler");
+        TransitionRun run(creation.handler);
+        NotingImage first(randomPicture(w, h, 1)), second(randomPicture(w, h, 2));
+        NotingImage destination(w, h);
+        for (const tjs_uint64 tick : {1000u, 1050u}) {
+            run.handler()->startUpdate(tick);
+            engineCalls.clear();
+            EXPECT_EQ(run.region(first, second, destination, 0, 0, w, h, 0, 0), 0);
+            repeated += expectOneDepthPerPlace(std::string(transition) + " processRegion");
+            run.handler()->endUpdate();
+        }
+        engineCalls.clear();
+        run.handler()->applyOptions(&options);
+        repeated += expectOneDepthPerPlace(std::string(transition) + " applyOptions");
+    }
+    EXPECT_GT(repeated, 0) << "no place called the engine twice in one entry";
+}
+
+#if !defined(__i386__)
 
 TEST(CallingConvention, EveryEntryLeavesTheStackAsTheEngineExpects) {
     GTEST_SKIP() << "one calling convention on this processor: checked by the 32-bit x86 build";

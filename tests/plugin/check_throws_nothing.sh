@@ -3,9 +3,29 @@
 # nothing of the C++ library that throws. Its code raises no exception
 # (__cxa_throw, __cxa_rethrow), allocates only with the non-throwing
 # operator new, and calls none of the library's __throw_* helpers.
+#   check_throws_nothing.sh PLUGIN.so
+#       the shared object's undefined symbols
+#   check_throws_nothing.sh --objects NM FILE...
+#       the undefined symbols of the plug-in's static library and objects,
+#       read with NM (a DLL carries the compiler's runtime inside, so its
+#       own code is checked before linking); a FILE may be a ;-list
 set -euo pipefail
-found=$(nm -D --undefined-only "$1" | awk '{print $2}' |
-    grep -E '^(__cxa_throw|__cxa_rethrow|_Znwm|_Znam|_Znwj|_Znaj|_ZSt[0-9]+__throw_)(@|$)' || true)
+if [ "$1" = --objects ]; then
+    nm=$2
+    shift 2
+    files=()
+    for argument in "$@"; do
+        IFS=';' read -r -a parts <<<"$argument"
+        files+=("${parts[@]}")
+    done
+    symbols=$("$nm" --undefined-only "${files[@]}" | awk 'NF == 2 {print $2}')
+else
+    symbols=$(nm -D --undefined-only "$1" | awk '{print $2}')
+fi
+# 32-bit Windows names carry a leading underscore; operator new takes
+# unsigned int (j), unsigned long (m) or unsigned long long (y).
+found=$(grep -E '^_?(__cxa_throw|__cxa_rethrow|_Znw[jmy]|_Zna[jmy]|_ZSt[0-9]+__throw_)(@|$)' \
+    <<<"$symbols" | sort -u || true)
 if [ -n "$found" ]; then
     echo "the plug-in may throw: it uses"
     echo "$found"

@@ -8,22 +8,26 @@
 namespace tavrelle_test {
 
 /// While it lives: division by zero, invalid operations and overflow trap,
-/// results round as asked, and the x87 unit keeps its full 64-bit mantissa,
-/// on both units (the x87 control word and the SSE unit's MXCSR). The usual
-/// settings come back on destruction.
+/// results round as asked on both units (the x87 control word and the SSE
+/// unit's MXCSR), and the x87 unit keeps the mantissa asked for: its full 64
+/// bits, or 24 bits, as Direct3D leaves it in a program that did not ask for
+/// more. The usual settings come back on destruction.
 class EngineFloatingPoint {
 public:
-    /// The rounding field of both units: 1 down, 2 up, 3 toward zero.
-    enum Rounding { kDown = 1, kUp = 2, kTowardZero = 3 };
+    /// The rounding field of both units: 0 to nearest, 1 down, 2 up, 3
+    /// toward zero.
+    enum Rounding { kNearest = 0, kDown = 1, kUp = 2, kTowardZero = 3 };
+    /// The x87 unit's precision field: 00b 24 bits, 11b 64 bits.
+    enum Precision { kSingle = 0, kExtended = 3 };
 
-    explicit EngineFloatingPoint(Rounding rounding) {
+    explicit EngineFloatingPoint(Rounding rounding, Precision precision = kExtended) {
         __asm__ __volatile__("fnstcw %0" : "=m"(usualX87_));
         __asm__ __volatile__("stmxcsr %0" : "=m"(usualSse_));
         // x87 control word: masks in bits 0-5 (denormal, underflow and
-        // inexact stay masked: 110010b), precision 11b in bits 8-9,
-        // rounding in bits 10-11. MXCSR: the same masks in bits 7-12,
-        // rounding in 13-14.
-        x87_ = static_cast<unsigned short>((usualX87_ & ~0x0F3Fu) | 0x0332u |
+        // inexact stay masked: 110010b), precision in bits 8-9, rounding in
+        // bits 10-11. MXCSR: the same masks in bits 7-12, rounding in 13-14.
+        x87_ = static_cast<unsigned short>((usualX87_ & ~0x0F3Fu) | 0x0032u |
+                                           static_cast<unsigned>(precision) << 8 |
                                            static_cast<unsigned>(rounding) << 10);
         sse_ = (usualSse_ & ~0xFFFFu) | 0x32u << 7 | static_cast<unsigned>(rounding) << 13;
         __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(x87_));
@@ -50,21 +54,19 @@ private:
     unsigned int usualSse_, sse_;
 };
 
-/// Every rounding an engine may choose besides the usual one.
-constexpr EngineFloatingPoint::Rounding kEngineRoundings[] = {
-    EngineFloatingPoint::kDown, EngineFloatingPoint::kUp, EngineFloatingPoint::kTowardZero};
-
-inline const char* roundingName(EngineFloatingPoint::Rounding rounding) {
-    switch (rounding) {
-    case EngineFloatingPoint::kDown:
-        return "rounding down";
-    case EngineFloatingPoint::kUp:
-        return "rounding up";
-    case EngineFloatingPoint::kTowardZero:
-        break;
-    }
-    return "rounding toward zero";
-}
+/// Settings an engine may choose besides the usual ones.
+struct EngineSettings {
+    EngineFloatingPoint::Rounding rounding;
+    EngineFloatingPoint::Precision precision;
+    const char* name;
+};
+constexpr EngineSettings kEngineSettings[] = {
+    {EngineFloatingPoint::kDown, EngineFloatingPoint::kExtended, "rounding down"},
+    {EngineFloatingPoint::kUp, EngineFloatingPoint::kExtended, "rounding up"},
+    {EngineFloatingPoint::kTowardZero, EngineFloatingPoint::kExtended, "rounding toward zero"},
+    {EngineFloatingPoint::kNearest, EngineFloatingPoint::kSingle, "24-bit x87 precision"},
+    {EngineFloatingPoint::kUp, EngineFloatingPoint::kSingle, "24-bit x87 precision, rounding up"},
+};
 
 } // namespace tavrelle_test
 

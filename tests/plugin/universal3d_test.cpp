@@ -531,9 +531,9 @@ TEST_F(UniversalTest, EngineFloatingPointSettingsChangeNoFrame) {
     // Every direction at the longest distance: the flight tables, filled at
     // creation, decide where each pixel lands (direction 255 flies 126
     // columns at t = 255, where a cosine rounded up to 1024 would fly 127).
-    // Under every rounding an engine may choose the frames stay those of
-    // the usual settings, and every call leaves the engine's settings as
-    // they were.
+    // Under every rounding and x87 precision an engine may choose the
+    // frames stay those of the usual settings, and every call leaves the
+    // engine's settings as they were.
     const int w = 300, h = 3;
     Picture rule(w, h);
     for (int y = 0; y < h; ++y)
@@ -548,9 +548,9 @@ TEST_F(UniversalTest, EngineFloatingPointSettingsChangeNoFrame) {
         frames.push_back(renderFrame(*usual, phase, first, second));
         EXPECT_EQ(frames.back(), expectedFrame(a, b, rule, phase, false)) << "phase " << phase;
     }
-    for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
-        SCOPED_TRACE(roundingName(rounding));
-        EngineFloatingPoint engine(rounding);
+    for (const EngineSettings& settings : kEngineSettings) {
+        SCOPED_TRACE(settings.name);
+        EngineFloatingPoint engine(settings.rounding, settings.precision);
         auto run = startRule(rule);
         EXPECT_TRUE(engine.intact());
         for (size_t k = 0; k < frames.size(); ++k) {

@@ -186,9 +186,9 @@ TEST_F(ZoomFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
         for (int phase : phases)
             usual.push_back(renderFrame(*run, phase, first, second));
 
-        for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
-            SCOPED_TRACE(roundingName(rounding));
-            EngineFloatingPoint engine(rounding);
+        for (const EngineSettings& settings : kEngineSettings) {
+            SCOPED_TRACE(settings.name);
+            EngineFloatingPoint engine(settings.rounding, settings.precision);
             auto engineRun = startZoom(w, h, zoom1, zoom2);
             EXPECT_TRUE(engine.intact());
             for (size_t k = 0; k < usual.size(); ++k) {
@@ -242,21 +242,74 @@ TEST_F(ZoomFadeTest, EverySplitGivesTheWholeFrame) {
     }
 }
 
-TEST_F(ZoomFadeTest, EngineStripesGiveTheWholeFrameAtEveryPhase) {
-    // 320 x 240 in the engine's stripes of 8 rows, at every phase, with the
-    // zooms an author might choose: carrying each stripe's rows forward from
-    // its own start would land a row one off at some phases here.
+TEST_F(ZoomFadeTest, EngineStripesAndRectanglesGiveTheWholeFrameAtEveryPhase) {
+    // 320 x 240 in the engine's stripes of 8 rows and in random rectangles,
+    // at every phase, with the zooms an author might choose: carrying each
+    // region's rows or columns forward from its own start would land a row
+    // or a column one off at some phases here.
     const int w = 320, h = 240;
     const Picture a = randomPicture(w, h, 12, true), b = randomPicture(w, h, 13, true);
     HostImage first(a), second(b);
+    std::mt19937 random(14);
     for (const auto& [zoom1, zoom2] : {std::pair<int, int>{60, 250}, {100, 200}}) {
-        auto stripes =
-            startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
+        auto split = startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
         auto whole = startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
-        for (int phase = 0; phase <= 255; ++phase)
-            ASSERT_EQ(renderFrame(*stripes, phase, first, second, kEngineStripes),
-                      renderFrame(*whole, phase, first, second, kWholeFrame))
-                << zoom1 << "/" << zoom2 << " phase " << phase;
+        for (int phase = 0; phase <= 255; ++phase) {
+            const Picture expected = renderFrame(*whole, phase, first, second, kWholeFrame);
+            ASSERT_EQ(renderFrame(*split, phase, first, second, kEngineStripes), expected)
+                << zoom1 << "/" << zoom2 << " stripes, phase " << phase;
+            HostImage destination(w, h);
+            ASSERT_EQ(
+                renderInRectangles(*split, phase, first, second, destination, random, 70, 110),
+                expected)
+                << zoom1 << "/" << zoom2 << " rectangles, phase " << phase;
+        }
+    }
+}
+
+TEST_F(ZoomFadeTest, SourcesElsewhereThanTheRectangleAreSampledAtTheirOwnPlace) {
+    // 8 x 8, zoom1 100 (the first image at its own size), zoom2 200 at
+    // phase 85: the second image's step is 0.6 about the centre 4, so frame
+    // position p samples 0.6 p + 1.6, rounded half up and clamped to 0..7.
+    // A region's source offsets name the frame positions it samples, also
+    // outside the frame (where a whole frame never reaches).
+    const int phase = 85;
+    auto secondIndex = [](int p) {
+        // p = -3 .. 10
+        static const int table[] = {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6, 7, 7};
+        return table[p + 3];
+    };
+    auto firstIndex = [](int p) { return std::clamp(p, 0, 7); };
+    const Picture a = randomPicture(8, 8, 21, true), b = randomPicture(8, 8, 22, true);
+    HostImage first(a), second(b);
+    auto run = startZoom(8, 8, "100", "200");
+    run->handler()->startUpdate(0); // the clock starts
+    run->handler()->endUpdate();
+    struct Case {
+        const char* what;
+        int firstX, firstY, secondX, secondY;
+    };
+    const Case cases[] = {
+        {"at the rectangle", 2, 3, 2, 3},
+        {"offset inside the frame", 5, 0, 1, 4},
+        {"left of and above the frame", -3, -2, -3, -2},
+        {"right of and below the frame", 7, 7, 8, 6},
+    };
+    for (const Case& c : cases) {
+        // A 3 x 2 rectangle at (2, 3), written there.
+        HostImage destination(Picture(8, 8, 0x12345678u));
+        tTVPDivisibleData region = {2,      3,        3,        2,       &destination, 2,        3,
+                                    &first, c.firstX, c.firstY, &second, c.secondX,    c.secondY};
+        run->handler()->startUpdate(phase);
+        ASSERT_EQ(run->handler()->processRegion(&region), 0) << c.what;
+        run->handler()->endUpdate();
+        Picture expected(8, 8, 0x12345678u);
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i)
+                expected.at(2 + i, 3 + j) = tavrelle::crossFadePixel(
+                    a.at(firstIndex(c.firstX + i), firstIndex(c.firstY + j)),
+                    b.at(secondIndex(c.secondX + i), secondIndex(c.secondY + j)), phase);
+        EXPECT_EQ(destination.picture(), expected) << c.what;
     }
 }
 

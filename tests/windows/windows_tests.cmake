@@ -6,6 +6,13 @@ add_test(NAME dll_exports_and_imports
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_dll.sh ${CMAKE_OBJDUMP}
             $<TARGET_FILE:Tavrelle> $<TARGET_FILE:tavrelle-preview>)
 
+# Nothing thrown leaves the DLL: its own code (the static library and the
+# module's objects, before the compiler's runtime is linked in) throws
+# nothing and allocates only without throwing.
+add_test(NAME plugin_throws_nothing
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/plugin/check_throws_nothing.sh --objects ${CMAKE_NM}
+            $<TARGET_FILE:tavrelle_core> "$<TARGET_OBJECTS:Tavrelle>")
+
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     return()
 endif()

@@ -81,15 +81,17 @@ int liveVariantCount() {
 bool callCatchingEngineError(const std::function<void()>& call, std::string& message) {
 #if defined(_WIN32)
     ErrorTrap trap;
-    ErrorTrap* const outer = activeTrap;
+    // The trap is the active one for the call alone, however it ends.
+    struct Restore {
+        ErrorTrap* outer;
+        ~Restore() { activeTrap = outer; }
+    } restore{activeTrap};
     if (__builtin_setjmp(trap.jump)) {
-        activeTrap = outer;
         message = trap.message;
         return false;
     }
     activeTrap = &trap;
     call();
-    activeTrap = outer;
     return true;
 #else
     try {
