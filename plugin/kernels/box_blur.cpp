@@ -9,9 +9,50 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrelle {
+
+float reciprocalAbove(int64_t n) {
+    float r = 1.0f / static_cast<float>(n);
+    // r * n is exact in double (24 + 25 bits).
+    if (static_cast<double>(r) * static_cast<double>(n) < 1.0) {
+        // The next float up: r is positive and finite.
+        uint32_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        ++bits;
+        std::memcpy(&r, &bits, sizeof bits);
+    }
+    return r;
+}
+
+double reciprocalAboveDouble(int64_t n) {
+    double r = 1.0 / static_cast<double>(n);
+    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
+        uint64_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        ++bits;
+        std::memcpy(&r, &bits, sizeof bits);
+    }
+    return r;
+}
+
+int clippedSpan(int at, int radius, int size) {
+    const int low = at - radius < 0 ? 0 : at - radius;
+    const int high = at + radius >= size ? size - 1 : at + radius;
+    return high - low + 1;
+}
+
+ShortDivisor shortDivisor(int n) {
+    // ceil(2^(16 + k) / n) < 2^16 exactly when 2^(16 + k) <= 65535 n; the
+    // largest such k is floor(log2 n) or one less.
+    int k = 31 - __builtin_clz(static_cast<unsigned>(n));
+    if ((uint64_t{1} << (16 + k)) > uint64_t{65535} * static_cast<uint64_t>(n))
+        --k;
+    const uint64_t m = ((uint64_t{1} << (16 + k)) + n - 1) / n;
+    return {static_cast<uint16_t>(m), static_cast<uint16_t>(k)};
+}
 
 int64_t blurWindowPixels(int width, int height, int rx, int ry) {
     const int64_t columns = std::min<int64_t>(2 * static_cast<int64_t>(rx) + 1, width);
@@ -233,26 +274,21 @@ int64_t boxBlurScratchValues(int width) {
     return 24 * static_cast<int64_t>(width < 0 ? 0 : width) + 160 + 3 * 16;
 }
 
-BoxBlurFunction boxBlurFor(VectorLevel level) {
+BoxBlurFunction boxBlurFor(CpuFeatures features) {
 #if TAVRELLE_X86
-    switch (level) {
-    case VectorLevel::Plain:
-        break;
-    case VectorLevel::Sse2:
-    case VectorLevel::Avx2:
-        return blurWith<boxBlurSse2>;
-    case VectorLevel::Avx512:
+    if (hasFeatures(features, kAvx512Code))
         return blurWith<boxBlurAvx512>;
-    }
+    if (hasFeatures(features, kSse2Code))
+        return blurWith<boxBlurSse2>;
 #else
-    (void)level;
+    (void)features;
 #endif
     return blurWith<referenceCore>;
 }
 
 void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
              uint32_t* scratch) {
-    static const BoxBlurFunction best = boxBlurFor(bestVectorLevel());
+    static const BoxBlurFunction best = boxBlurFor(cpuFeatures());
     best(source, width, height, rx, ry, out, scratch);
 }
 

@@ -14,48 +14,6 @@
 namespace tavrelle {
 namespace {
 
-/// Largest window for the single-precision quotient. With r the float just
-/// above 1 / n, and a channel sum S <= 255 n (< 2^24, exact as float),
-/// S * r lies in [S / n, S / n + 255 * 2^-23]; its rounding lands below the
-/// next integer when 1 / n > 255 * 2^-23 + 2^-17 (half a unit in the last
-/// place below 256), that is n < 26296 (the limit rounds 255 up to 256:
-/// n < 2^17 / 5). Exact quotients are reached from above, since
-/// S * r >= S / n. So truncation gives floor(S / n).
-constexpr int kFloatWindowLimit = 26214;
-
-/// The float just above (or at) 1 / n.
-float reciprocalAbove(int64_t n) {
-    float r = 1.0f / static_cast<float>(n);
-    // r * n is exact in double (24 + 25 bits).
-    if (static_cast<double>(r) * static_cast<double>(n) < 1.0) {
-        // The next float up: r is positive and finite.
-        uint32_t bits;
-        std::memcpy(&bits, &r, sizeof bits);
-        ++bits;
-        std::memcpy(&r, &bits, sizeof bits);
-    }
-    return r;
-}
-
-/// The double just above (or at) 1 / n; exact in the same way for every
-/// window up to 2^32 pixels (the error is below 2^-40).
-double reciprocalAboveDouble(int64_t n) {
-    double r = 1.0 / static_cast<double>(n);
-    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
-        uint64_t bits;
-        std::memcpy(&bits, &r, sizeof bits);
-        ++bits;
-        std::memcpy(&r, &bits, sizeof bits);
-    }
-    return r;
-}
-
-int clippedSpan(int at, int radius, int size) {
-    const int low = at - radius < 0 ? 0 : at - radius;
-    const int high = at + radius >= size ? size - 1 : at + radius;
-    return high - low + 1;
-}
-
 /// Four pixels of a row (fewer at its end: `mask` has one bit per pixel)
 /// as sixteen 32-bit channel values.
 TAVRELLE_AVX512 inline __m512i widenPixels(const uint32_t* pixels, __mmask8 mask) {
@@ -201,14 +159,6 @@ struct FloatDivide {
     }
 };
 
-/// Windows of up to kCorrectedWindowLimit pixels: channel sums S <= 255 n
-/// are below 2^24, exact as floats. With r the float just above 1 / n, S *
-/// r rounded lies in [floor(S / n), S / n + 255 * 2^-23 + 2^-17], so its
-/// truncation t is floor(S / n) or one more; t * n > S (decided exactly:
-/// each side is below 2^24 when it does not exceed S, and rounding keeps
-/// the order against S + 1 <= 2^24 when it does) tells which.
-constexpr int kCorrectedWindowLimit = 65793;
-
 struct CorrectedFloatDivide {
     using Factor = float; // two per column: 1 / n from above, then n
     struct Vector {
@@ -342,36 +292,6 @@ TAVRELLE_AVX512 void windowRow(const uint32_t* low, const RowFactors<Divide>& fa
     }
 }
 
-/// Columns per step of a row: each step's prefix is read back by the next
-/// steps while it is still in the first level of cache.
-constexpr int kRowStep = 256;
-
-/// The prefix values of a row still to be read, in a window of the scratch
-/// space that slides along the row, so that it stays small: entry i holds
-/// prefix[first + i], four values.
-class PrefixWindow {
-public:
-    PrefixWindow(uint32_t* space, int64_t capacity) : space_(space), capacity_(capacity) {}
-    /// Starts a row: prefix[-rx - 1..-1] are zero.
-    void startRow(int rx) {
-        first_ = -static_cast<int64_t>(rx) - 1;
-        std::memset(space_, 0, sizeof(uint32_t) * 4 * (rx + 1));
-    }
-    /// Makes room for prefix[..last - 1], keeping prefix[keep..written - 1].
-    void reserve(int64_t keep, int64_t written, int64_t last) {
-        if (last - first_ <= capacity_)
-            return;
-        std::memmove(space_, at(keep), sizeof(uint32_t) * 4 * (written - keep));
-        first_ = keep;
-    }
-    uint32_t* at(int64_t i) { return space_ + 4 * (i - first_); }
-
-private:
-    uint32_t* space_;
-    int64_t capacity_; ///< entries
-    int64_t first_ = 0;
-};
-
 /// Adds a row to the column sums (the rows above the first window's end).
 TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
     for (int x = 0; x < width; x += 4) {
@@ -382,39 +302,27 @@ TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
     }
 }
 
-/// One output row: the column sums moved by a row entering and one leaving
-/// (null: none), their prefix and the window means.
-template <typename Divide>
-TAVRELLE_AVX512 void sweepRow(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
-                              int width, int rx, PrefixWindow& prefix,
-                              const RowFactors<Divide>& rowFactors, uint32_t* target) {
-    __m512i carry = _mm512_setzero_si512();
-    prefix.startRow(rx);
-    int done = 0; // output pixels written
-    for (int x = 0; x < width;) {
-        const int next = std::min(width, x + kRowStep);
-        // Pixel `done` reads prefix[done - rx - 1] on; the step writes
-        // prefix[x..next - 1], the last one also the row's sum right of
-        // the image, up to prefix[width + rx + 6].
-        const int64_t keep = static_cast<int64_t>(done) - rx - 1;
-        prefix.reserve(keep, x, static_cast<int64_t>(next) + rx + 7);
-        updateColumnsOf(sums, entering, leaving, x, next, prefix.at(x), carry);
-        x = next;
-        int ready = width;
-        if (x < width) {
-            // Pixel p reads the prefix up to column p + rx; the columns
-            // before x are summed.
-            ready = (x - rx) & ~15;
-        } else {
-            for (int64_t i = width; i <= static_cast<int64_t>(width) + rx + 3; i += 4)
-                _mm512_storeu_si512(prefix.at(i), carry);
-        }
-        if (ready > done) {
-            windowRow<Divide>(prefix.at(done - rx - 1), rowFactors, done, ready, rx, target);
-            done = ready;
-        }
+/// The vector work of one output row (sweepRow).
+template <typename Divide> struct SweptRow {
+    static constexpr int kGroup = 16;
+    uint32_t* sums;
+    const uint32_t* entering; ///< null: none
+    const uint32_t* leaving;  ///< null: none
+    const RowFactors<Divide>& factors;
+    int rx;
+    uint32_t* target;
+    __m512i carry;
+    TAVRELLE_AVX512 void update(int from, int to, uint32_t* at) {
+        updateColumnsOf(sums, entering, leaving, from, to, at, carry);
     }
-}
+    TAVRELLE_AVX512 void total(uint32_t* at, int entries) {
+        for (int k = 0; k < entries; k += 4)
+            _mm512_storeu_si512(at + 4 * k, carry);
+    }
+    TAVRELLE_AVX512 void means(const uint32_t* low, int from, int to) {
+        windowRow<Divide>(low, factors, from, to, rx, target);
+    }
+};
 
 template <typename Divide>
 TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, int ry,
@@ -453,33 +361,20 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             Divide::fillColumns(factors, 0, leftTo, rows, rx, width);
             Divide::fillColumns(factors, rightFrom, width + 3, rows, rx, width);
         }
-        sweepRow<Divide>(sums, entering, leaving, width, rx, prefix, rowFactors,
-                         out + static_cast<size_t>(yy) * width);
+        SweptRow<Divide> row{sums,
+                             entering,
+                             leaving,
+                             rowFactors,
+                             rx,
+                             out + static_cast<size_t>(yy) * width,
+                             _mm512_setzero_si512()};
+        sweepRow(row, width, rx, prefix);
     }
 }
 
 // Small windows, of at most kShortWindowLimit pixels, in 16-bit lanes:
 // every column sum and window sum is below 2^16, prefixes are kept modulo
 // 2^16, and a vector holds eight pixels instead of four.
-
-/// For every count n in 2..185, the largest k with m = ceil(2^(16 + k) / n)
-/// below 2^16 gives floor(S / n) == (S * m) >> (16 + k) for every S up to
-/// 255 n (checked for each n and S); at 186 some S fail.
-constexpr int kShortWindowLimit = 185;
-
-struct ShortDivisor {
-    uint16_t multiplier, shift;
-};
-
-ShortDivisor shortDivisor(int n) {
-    // ceil(2^(16 + k) / n) < 2^16 exactly when 2^(16 + k) <= 65535 n; the
-    // largest such k is floor(log2 n) or one less.
-    int k = 31 - __builtin_clz(static_cast<unsigned>(n));
-    if ((uint64_t{1} << (16 + k)) > uint64_t{65535} * static_cast<uint64_t>(n))
-        --k;
-    const uint64_t m = ((uint64_t{1} << (16 + k)) + n - 1) / n;
-    return {static_cast<uint16_t>(m), static_cast<uint16_t>(k)};
-}
 
 /// Lanes of the eight pixels from x on that lie in the row.
 struct ShortMasks {

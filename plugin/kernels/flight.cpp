@@ -190,18 +190,18 @@ int64_t flightScratchValues(int width) {
     return 2 * static_cast<int64_t>(width < 0 ? 0 : width);
 }
 
-RebuildFlightFunction rebuildFlightFor(VectorLevel level) {
+RebuildFlightFunction rebuildFlightFor(CpuFeatures features) {
 #if TAVRELLE_X86
-    if (level == VectorLevel::Avx512)
+    if (hasFeatures(features, kAvx512Code))
         return rebuildFlightAvx512;
 #else
-    (void)level;
+    (void)features;
 #endif
     return rebuildFlightPortable;
 }
 
 void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
-    static const RebuildFlightFunction best = rebuildFlightFor(bestVectorLevel());
+    static const RebuildFlightFunction best = rebuildFlightFor(cpuFeatures());
     best(frame, work, scratch);
 }
 
