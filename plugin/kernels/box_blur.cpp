@@ -278,6 +278,8 @@ BoxBlurFunction boxBlurFor(CpuFeatures features) {
 #if TAVRELLE_X86
     if (hasFeatures(features, kAvx512Code))
         return blurWith<boxBlurAvx512>;
+    if (hasFeatures(features, kAvx2Code))
+        return blurWith<boxBlurAvx2>;
     if (hasFeatures(features, kSse2Code))
         return blurWith<boxBlurSse2>;
 #else

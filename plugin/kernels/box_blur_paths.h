@@ -86,10 +86,14 @@ constexpr int kRowStep = 256;
 class PrefixWindow {
 public:
     PrefixWindow(uint32_t* space, int64_t capacity) : space_(space), capacity_(capacity) {}
-    /// Starts a row: prefix[-rx - 1..-1] are zero.
+    /// Starts a row: prefix[-rx - 1..-1] are zero (still, when the last
+    /// row kept its start in place).
     void startRow(int rx) {
         first_ = -static_cast<int64_t>(rx) - 1;
-        std::memset(space_, 0, sizeof(uint32_t) * 4 * (rx + 1));
+        if (zeroed_ != rx + 1) {
+            std::memset(space_, 0, sizeof(uint32_t) * 4 * (rx + 1));
+            zeroed_ = rx + 1;
+        }
     }
     /// Makes room for prefix[..last - 1], keeping prefix[keep..written - 1].
     void reserve(int64_t keep, int64_t written, int64_t last) {
@@ -97,6 +101,7 @@ public:
             return;
         std::memmove(space_, at(keep), sizeof(uint32_t) * 4 * (written - keep));
         first_ = keep;
+        zeroed_ = 0;
     }
     uint32_t* at(int64_t i) { return space_ + 4 * (i - first_); }
 
@@ -104,6 +109,7 @@ private:
     uint32_t* space_;
     int64_t capacity_; ///< entries
     int64_t first_ = 0;
+    int zeroed_ = 0; ///< leading entries known to be zero
 };
 
 /// One output row of a vector version: the column sums moved by the row

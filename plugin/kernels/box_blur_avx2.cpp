@@ -1,0 +1,644 @@
+// The AVX2 box blur: the plan of the AVX-512 version in 256-bit vectors.
+// Running column sums, then per row a prefix sum of the column sums, so
+// that each window sum is one subtraction: two pixels (eight 32-bit channel
+// sums) a vector, or four pixels in 16-bit lanes for small windows.
+#include "box_blur_paths.h"
+
+#if TAVRELLE_X86
+#include <immintrin.h>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace tavrelle {
+namespace {
+
+/// Two pixels of a row as eight 32-bit channel values.
+TAVRELLE_AVX2 inline __m256i widenTwo(const uint32_t* pixels) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)));
+}
+
+/// One pixel as four 32-bit channel values.
+TAVRELLE_AVX2 inline __m128i widenOne(const uint32_t* pixel) {
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(*pixel)));
+}
+
+/// Adds the entering row and subtracts the leaving one (either may be
+/// absent) to the column sums of columns from..to - 1, and writes the
+/// running prefix of the column sums, per channel and modulo 2^32
+/// (differences of two prefixes are the window sums, below 2^32): `prefix`
+/// receives, four values per column, the sums of columns 0..x for
+/// x = from..to - 1. `carry` holds the sum of columns 0..from - 1 in both
+/// halves, and of columns 0..to - 1 after. `from` is even.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 void updateColumns(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                                 int from, int to, uint32_t* prefix, __m256i& carryInOut) {
+    __m256i carry = carryInOut; // in a register: the stores below may alias the reference
+    int x = from;
+    for (; x + 2 <= to; x += 2) {
+        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
+        if (Enter)
+            c = _mm256_add_epi32(c, widenTwo(entering + x));
+        if (Leave)
+            c = _mm256_sub_epi32(c, widenTwo(leaving + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
+        // The second column's running sum: its sums plus the first's.
+        const __m256i running = _mm256_add_epi32(c, _mm256_permute2x128_si256(c, c, 0x08));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x - from)),
+                            _mm256_add_epi32(running, carry));
+        // Off the carry's own chain: the pair's total, in both halves.
+        carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(running, running, 0x11));
+    }
+    if (x < to) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * x));
+        if (Enter)
+            c = _mm_add_epi32(c, widenOne(entering + x));
+        if (Leave)
+            c = _mm_sub_epi32(c, widenOne(leaving + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * x), c);
+        const __m128i running = _mm_add_epi32(c, _mm256_castsi256_si128(carry));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x - from)), running);
+        carry = _mm256_broadcastsi128_si256(running);
+    }
+    carryInOut = carry;
+}
+
+/// Four columns' 16-bit sums from x on moved by the entering and leaving
+/// rows (where present) and stored; returned as 32-bit values, the first
+/// two columns' in `low`, the others' in `high`.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 inline void moveNarrowColumns(uint16_t* sums, const uint32_t* entering,
+                                            const uint32_t* leaving, int x, __m256i& low,
+                                            __m256i& high) {
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
+    if (Enter)
+        c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(entering + x))));
+    if (Leave)
+        c = _mm256_sub_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(leaving + x))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
+    low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(c));
+    high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(c, 1));
+}
+
+/// Writes the running sums of four columns' sums (`low`, `high`) after
+/// `carry` to `prefix`, and moves the carry on.
+TAVRELLE_AVX2 inline void prefixFour(__m256i low, __m256i high, uint32_t* prefix, __m256i& carry) {
+    const __m256i first = _mm256_add_epi32(low, _mm256_permute2x128_si256(low, low, 0x08));
+    const __m256i second = _mm256_add_epi32(high, _mm256_permute2x128_si256(high, high, 0x08));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix), _mm256_add_epi32(first, carry));
+    carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(first, first, 0x11));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 8), _mm256_add_epi32(second, carry));
+    carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(second, second, 0x11));
+}
+
+/// updateColumns with 16-bit column sums (windows of at most 257 rows, so
+/// that 255 times the rows fits). `from` is a multiple of four.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 void updateColumns(uint16_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                                 int from, int to, uint32_t* prefix, __m256i& carryInOut) {
+    __m256i carry = carryInOut;
+    int x = from;
+    __m256i low, high;
+    for (; x + 4 <= to; x += 4) {
+        moveNarrowColumns<Enter, Leave>(sums, entering, leaving, x, low, high);
+        prefixFour(low, high, prefix + 4 * (x - from), carry);
+    }
+    if (x < to) {
+        // One to three columns at the row's end, moved in copies padded
+        // with zeros; the prefix of the padding repeats the row's sum.
+        alignas(32) uint16_t tailSums[16] = {};
+        alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
+        std::copy(sums + 4 * x, sums + 4 * to, tailSums);
+        if (Enter)
+            std::copy(entering + x, entering + to, tailEntering);
+        if (Leave)
+            std::copy(leaving + x, leaving + to, tailLeaving);
+        moveNarrowColumns<Enter, Leave>(tailSums, tailEntering, tailLeaving, 0, low, high);
+        std::copy(tailSums, tailSums + 4 * (to - x), sums + 4 * x);
+        prefixFour(low, high, prefix + 4 * (x - from), carry);
+    }
+    carryInOut = carry;
+}
+
+/// updateColumns for the rows that enter and leave (null: none).
+template <typename Sum>
+TAVRELLE_AVX2 inline void updateColumnsOf(Sum* sums, const uint32_t* entering,
+                                          const uint32_t* leaving, int from, int to,
+                                          uint32_t* prefix, __m256i& carry) {
+    if (entering && leaving)
+        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
+    else if (entering)
+        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
+    else if (leaving)
+        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
+    else
+        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
+}
+
+/// Two columns' factors from a table of one (or `Per`) float per column,
+/// each repeated over the column's four channels.
+TAVRELLE_AVX2 inline __m256 twoColumns(const float* table, const __m256i& copies) {
+    const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table)));
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair), copies);
+}
+
+/// The window pixel counts of the columns near the image's edges: those
+/// from..to - 1, with `rows` rows (columns past the image count at least
+/// one pixel; no output pixel uses them).
+inline int64_t columnCount(int x, int rows, int rx, int width) {
+    return static_cast<int64_t>(rows) * std::max(clippedSpan(x, rx, width), 1);
+}
+
+/// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
+struct FloatDivide {
+    float* table; ///< one factor per column near the edges
+    __m256 whole; ///< the factor of the whole windows
+    __m256i copies;
+    TAVRELLE_AVX2 explicit FloatDivide(void* space)
+        : table(static_cast<float*>(space)), whole(_mm256_setzero_ps()),
+          copies(_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)) {}
+    TAVRELLE_AVX2 void setWhole(int64_t n) { whole = _mm256_set1_ps(reciprocalAbove(n)); }
+    void fillColumns(int from, int to, int rows, int rx, int width) {
+        for (int x = from; x < to; ++x)
+            table[x] = reciprocalAbove(columnCount(x, rows, rx, width));
+    }
+    TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 factors) {
+        return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), factors));
+    }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const { return apply(sums, whole); }
+    TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
+        return apply(sums, twoColumns(table + x, copies));
+    }
+};
+
+/// Windows of up to kCorrectedWindowLimit pixels: the float just above
+/// 1 / n, and the quotient corrected by one where t * n > S.
+struct CorrectedFloatDivide {
+    float* table; ///< per column near the edges: 1 / n from above, then n
+    __m256 wholeReciprocal, wholeCount;
+    TAVRELLE_AVX2 explicit CorrectedFloatDivide(void* space)
+        : table(static_cast<float*>(space)), wholeReciprocal(_mm256_setzero_ps()),
+          wholeCount(_mm256_setzero_ps()) {}
+    TAVRELLE_AVX2 void setWhole(int64_t n) {
+        wholeReciprocal = _mm256_set1_ps(reciprocalAbove(n));
+        wholeCount = _mm256_set1_ps(static_cast<float>(n));
+    }
+    void fillColumns(int from, int to, int rows, int rx, int width) {
+        for (int x = from; x < to; ++x) {
+            const int64_t n = columnCount(x, rows, rx, width);
+            table[2 * x] = reciprocalAbove(n);
+            table[2 * x + 1] = static_cast<float>(n);
+        }
+    }
+    TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256 count) {
+        const __m256 s = _mm256_cvtepi32_ps(sums);
+        const __m256 t =
+            _mm256_round_ps(_mm256_mul_ps(s, reciprocal), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 over = _mm256_cmp_ps(_mm256_mul_ps(t, count), s, _CMP_GT_OQ);
+        // over is -1 where the quotient is one too large.
+        return _mm256_add_epi32(_mm256_cvttps_epi32(t), _mm256_castps_si256(over));
+    }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
+        return apply(sums, wholeReciprocal, wholeCount);
+    }
+    TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
+        const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));
+        return apply(sums,
+                     _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
+                     _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)));
+    }
+};
+
+/// Larger windows, in double precision: q = trunc(S * f + 2^-30) with
+/// f = (1 / rows) * (1 / columns), each rounded, as the SSE2 version
+/// (box_blur.cpp) argues. S, unsigned, is taken as S - 2^31 (exact as a
+/// signed integer) and the 2^31 * f added back with the bias: each term is
+/// below 2^15 and off by at most 2^-38, so the sum is within 2^-36 of
+/// S / n + 2^-30, far inside the argument's margins.
+struct DoubleDivide {
+    /// Per column near the edges: 1 / columns; then, for the row's count of
+    /// rows, f and 2^31 * f + 2^-30.
+    double* columns;
+    double* factors;
+    double* offsets;
+    __m256d whole, wholeOffset;
+    double rowFactor = 0;
+    int leftTo = 0, rightFrom = 0, end = 0;
+    TAVRELLE_AVX2 explicit DoubleDivide(void* space)
+        : columns(static_cast<double*>(space)), whole(_mm256_setzero_pd()),
+          wholeOffset(_mm256_setzero_pd()) {}
+    static double offsetOf(double f) { return 2147483648.0 * f + 1.0 / (1 << 30); }
+    /// The columns near the edges: 0..leftTo - 1 and rightFrom..end - 1.
+    void setColumns(int left, int right, int last, int rx, int width) {
+        leftTo = left;
+        rightFrom = right;
+        end = last;
+        factors = columns + end;
+        offsets = factors + end;
+        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1)
+            columns[x] = 1.0 / std::max(clippedSpan(x, rx, width), 1);
+    }
+    TAVRELLE_AVX2 void setRows(int rows, int wholeColumns) {
+        rowFactor = 1.0 / rows;
+        const double f = rowFactor * (1.0 / wholeColumns);
+        whole = _mm256_set1_pd(f);
+        wholeOffset = _mm256_set1_pd(offsetOf(f));
+        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1) {
+            factors[x] = rowFactor * columns[x];
+            offsets[x] = offsetOf(factors[x]);
+        }
+    }
+    /// Four unsigned sums' quotients.
+    TAVRELLE_AVX2 static __m128i quotients(__m128i shifted, __m256d factor, __m256d offset) {
+        return _mm256_cvttpd_epi32(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(shifted), factor), offset));
+    }
+    TAVRELLE_AVX2 static __m256i both(__m256i sums, __m256d lowFactor, __m256d lowOffset,
+                                      __m256d highFactor, __m256d highOffset) {
+        const __m256i shifted = _mm256_xor_si256(sums, _mm256_set1_epi32(INT32_MIN));
+        return _mm256_setr_m128i(
+            quotients(_mm256_castsi256_si128(shifted), lowFactor, lowOffset),
+            quotients(_mm256_extracti128_si256(shifted, 1), highFactor, highOffset));
+    }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
+        return both(sums, whole, wholeOffset, whole, wholeOffset);
+    }
+    TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
+        return both(sums, _mm256_broadcast_sd(factors + x), _mm256_broadcast_sd(offsets + x),
+                    _mm256_broadcast_sd(factors + x + 1), _mm256_broadcast_sd(offsets + x + 1));
+    }
+};
+
+/// The window sums of two pixels from the prefix: the window sum of pixel
+/// x is prefix[x + rx] - prefix[x - rx - 1] (prefix[i]: the sum of columns
+/// 0..i, zero left of the image, the row's sum right of it). `low` points
+/// at prefix[x - rx - 1], `high` at prefix[x + rx].
+TAVRELLE_AVX2 inline __m256i windowSums(const uint32_t* low, const uint32_t* high) {
+    return _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
+}
+
+/// Eight means of two pixels each, in the order pixels 0, 2, 4, 6, 1, 3,
+/// 5, 7, packed into bytes: packing interleaves by 128-bit lanes.
+TAVRELLE_AVX2 inline __m256i packMeans(__m256i a, __m256i b, __m256i c, __m256i d) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    return _mm256_permutevar8x32_epi32(
+        _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, d)), order);
+}
+
+/// The vector work of one output row (sweepRow), with column sums of 32 or
+/// 16 bits.
+template <typename Divide, typename Sum> struct SweptRow {
+    static constexpr int kGroup = 8;
+    Sum* sums;
+    const uint32_t* entering; ///< null: none
+    const uint32_t* leaving;  ///< null: none
+    const Divide& divide;
+    int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
+    uint32_t* target;
+    __m256i carry;
+    TAVRELLE_AVX2 void update(int from, int to, uint32_t* at) {
+        updateColumnsOf(sums, entering, leaving, from, to, at, carry);
+    }
+    TAVRELLE_AVX2 void total(uint32_t* at, int entries) {
+        for (int k = 0; k < entries; k += 2)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 4 * k), carry);
+    }
+    /// The means of pixels x and x + 1, whose windows may be clipped; `low`
+    /// points at prefix[x - rx - 1], `high` at prefix[x + rx].
+    TAVRELLE_AVX2 __m256i anyMeans(const uint32_t* low, const uint32_t* high, int x) const {
+        const __m256i sums = windowSums(low, high);
+        return x >= wholeFrom && x + 2 <= wholeTo ? divide.wholeMeans(sums)
+                                                  : divide.columnMeans(sums, x);
+    }
+    /// Eight pixels from x on.
+    TAVRELLE_AVX2 __m256i anyMeans8(const uint32_t* low, const uint32_t* high, int x) const {
+        return packMeans(anyMeans(low, high, x), anyMeans(low + 8, high + 8, x + 2),
+                         anyMeans(low + 16, high + 16, x + 4),
+                         anyMeans(low + 24, high + 24, x + 6));
+    }
+    /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
+    TAVRELLE_AVX2 void means(const uint32_t* low, int from, int to) const {
+        const Divide& d = divide;
+        uint32_t* out = target;
+        const uint32_t* high = low + 4 * (2 * rx + 1);
+        // Pixels of clipped windows, eight at a time, while any is left of
+        // the whole windows; then eight of whole windows at a time; then
+        // the rest.
+        int x = from;
+        for (; x + 8 <= to && x < wholeFrom; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), anyMeans8(low, high, x));
+        const int wholeEnd = std::min(to, wholeTo);
+        for (; x + 8 <= wholeEnd; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                packMeans(d.wholeMeans(windowSums(low, high)),
+                                          d.wholeMeans(windowSums(low + 8, high + 8)),
+                                          d.wholeMeans(windowSums(low + 16, high + 16)),
+                                          d.wholeMeans(windowSums(low + 24, high + 24))));
+        for (; x + 8 <= to; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), anyMeans8(low, high, x));
+        for (; x < to; x += 2, low += 8, high += 8) {
+            const __m256i m = anyMeans(low, high, x);
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(m, m), m);
+            out[x] = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
+            if (x + 1 < to)
+                out[x + 1] = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
+        }
+    }
+};
+
+/// Adds a row to the column sums (the rows above the first window's end).
+TAVRELLE_AVX2 void addRow(uint32_t* sums, const uint32_t* row, int width) {
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        __m256i* s = reinterpret_cast<__m256i*>(sums + 4 * x);
+        _mm256_storeu_si256(s, _mm256_add_epi32(_mm256_loadu_si256(s), widenTwo(row + x)));
+    }
+    if (x < width) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
+    }
+}
+
+TAVRELLE_AVX2 void addRow(uint16_t* sums, const uint32_t* row, int width) {
+    int x = 0;
+    __m256i low, high;
+    for (; x + 4 <= width; x += 4)
+        moveNarrowColumns<true, false>(sums, row, nullptr, x, low, high);
+    for (; x < width; ++x)
+        for (int k = 0; k < 4; ++k)
+            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
+}
+
+/// A Divide's factors for a row with `rows` rows.
+template <typename Divide>
+void setRowFactors(Divide& divide, int rows, int rx, int width, int leftTo, int rightFrom) {
+    divide.setWhole(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
+    divide.fillColumns(0, leftTo, rows, rx, width);
+    divide.fillColumns(rightFrom, width + 2, rows, rx, width);
+}
+
+void setRowFactors(DoubleDivide& divide, int rows, int rx, int, int, int) {
+    divide.setRows(rows, 2 * rx + 1);
+}
+
+template <typename Divide, typename Sum>
+TAVRELLE_AVX2 void blurRows(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                            uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    Sum* sums = reinterpret_cast<Sum*>(parts.sums);
+    // As in the AVX-512 version: at most kRowStep + 3 rx + 15 entries a
+    // step, and a whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
+    PrefixWindow prefix(parts.prefix,
+                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
+                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
+    Divide divide(parts.factors);
+    // Pairs of columns from wholeFrom to wholeTo share one factor; the
+    // others read one per column, computed for the columns they cover.
+    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
+    const bool split = wholeFrom + 1 < wholeTo - 1;
+    const int leftTo = split ? wholeFrom + 1 : width + 2;
+    const int rightFrom = split ? ((wholeTo - 1) & ~1) : width + 2;
+    if constexpr (std::is_same<Divide, DoubleDivide>::value)
+        divide.setColumns(leftTo, rightFrom, width + 2, rx, width);
+    std::memset(sums, 0, sizeof(Sum) * 4 * width);
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        addRow(sums, source.row(y), width);
+    int factorRows = 0;
+    for (int yy = 0; yy < height; ++yy) {
+        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
+        if (rows != factorRows) {
+            factorRows = rows;
+            setRowFactors(divide, rows, rx, width, leftTo, rightFrom);
+        }
+        SweptRow<Divide, Sum> row{sums,
+                                  entering,
+                                  leaving,
+                                  divide,
+                                  rx,
+                                  wholeFrom,
+                                  wholeTo,
+                                  out + static_cast<size_t>(yy) * width,
+                                  _mm256_setzero_si256()};
+        sweepRow(row, width, rx, prefix);
+    }
+}
+
+/// blurRows with 16-bit column sums where the window's rows allow.
+template <typename Divide>
+void blurRowsOf(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                uint32_t* scratch) {
+    if (255 * (std::min<int64_t>(2 * static_cast<int64_t>(ry), height - 1) + 1) <= 65535)
+        blurRows<Divide, uint16_t>(source, width, height, rx, ry, out, scratch);
+    else
+        blurRows<Divide, uint32_t>(source, width, height, rx, ry, out, scratch);
+}
+
+// Small windows, in 16-bit lanes: four pixels a vector.
+
+/// The column sums of four pixels moved by the entering and leaving rows
+/// (where present), stored, and their running sums from the first of them.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 inline __m256i moveShortColumns(uint16_t* sums, const uint32_t* entering,
+                                              const uint32_t* leaving, int x) {
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
+    if (Enter)
+        c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(entering + x))));
+    if (Leave)
+        c = _mm256_sub_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(leaving + x))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
+    // A pixel's four sums are one 64-bit lane: within each half, then the
+    // first half's total into the second.
+    c = _mm256_add_epi16(c, _mm256_slli_si256(c, 8));
+    return _mm256_add_epi16(
+        c, _mm256_blend_epi32(_mm256_setzero_si256(), _mm256_permute4x64_epi64(c, 0x55), 0xF0));
+}
+
+/// Adds the entering row and subtracts the leaving one to the 16-bit
+/// column sums, and writes prefix[1..width + 3]: prefix[i] is the sum of
+/// columns 0..i - 1 (modulo 2^16).
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
+                                      const uint32_t* leaving, int width, uint16_t* prefix) {
+    __m256i carry = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m256i running = moveShortColumns<Enter, Leave>(sums, entering, leaving, x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x + 1)),
+                            _mm256_add_epi16(running, carry));
+        carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(running, 0xFF));
+    }
+    if (x < width) {
+        // One to three pixels, moved in copies padded with zeros.
+        const int count = width - x;
+        alignas(32) uint16_t tailSums[16] = {};
+        alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
+        std::copy(sums + 4 * x, sums + 4 * width, tailSums);
+        if (Enter)
+            std::copy(entering + x, entering + width, tailEntering);
+        if (Leave)
+            std::copy(leaving + x, leaving + width, tailLeaving);
+        const __m256i running =
+            moveShortColumns<Enter, Leave>(tailSums, tailEntering, tailLeaving, 0);
+        std::copy(tailSums, tailSums + 4 * count, sums + 4 * x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x + 1)),
+                            _mm256_add_epi16(running, carry));
+    }
+}
+
+/// Divisors of one row: a multiplier and shift for the columns of whole
+/// windows, single-precision factors (the float just above 1 / n) for the
+/// others.
+struct ShortRowDivisors {
+    const float* factors; ///< one per column
+    __m256i wholeMultiplier;
+    __m128i wholeShift;
+    int wholeFrom, wholeTo;
+};
+
+/// Four pixels' means from their 16-bit window sums, for windows of
+/// `d.whole` pixels.
+TAVRELLE_AVX2 inline __m256i shortWholeMeans(const uint16_t* low, const uint16_t* high,
+                                             __m256i multiplier, __m128i shift) {
+    const __m256i sums =
+        _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
+    return _mm256_srl_epi16(_mm256_mulhi_epu16(sums, multiplier), shift);
+}
+
+/// Four pixels' means from their 16-bit window sums, any window: pixel x
+/// is low = prefix[x - rx] from `padded`.
+TAVRELLE_AVX2 inline __m256i shortMeans(const uint16_t* padded, const ShortRowDivisors& d, int x,
+                                        int rx) {
+    const uint16_t* low = padded + 4 * x;
+    const uint16_t* high = low + 4 * (2 * rx + 1);
+    if (x >= d.wholeFrom && x + 4 <= d.wholeTo)
+        return shortWholeMeans(low, high, d.wholeMultiplier, d.wholeShift);
+    const __m256i sums =
+        _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
+    // Every window here has at most kShortWindowLimit pixels, far below
+    // kFloatWindowLimit.
+    const __m256i copies = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i lowMeans = FloatDivide::apply(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(sums)),
+                                                twoColumns(d.factors + x, copies));
+    const __m256i highMeans =
+        FloatDivide::apply(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(sums, 1)),
+                           twoColumns(d.factors + x + 2, copies));
+    // The pack interleaves by 128-bit lanes: pixels 0, 2, then 1, 3.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lowMeans, highMeans), 0xD8);
+}
+
+/// Eight pixels' means as bytes, in order.
+TAVRELLE_AVX2 inline __m256i packShortMeans(__m256i a, __m256i b) {
+    // The pack interleaves by 128-bit lanes: pixels 0, 1, 4, 5, 2, 3, 6, 7.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+}
+
+TAVRELLE_AVX2 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors& divisors,
+                                  int width, int rx, uint32_t* out) {
+    const ShortRowDivisors d = divisors;
+    int x = 0;
+    // Eight pixels at a time, as the AVX2 32-bit rows: clipped windows
+    // left, whole windows, clipped windows right, then the rest.
+    for (; x + 8 <= width && x < d.wholeFrom; x += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            packShortMeans(shortMeans(padded, d, x, rx), shortMeans(padded, d, x + 4, rx)));
+    const uint16_t* low = padded + 4 * x;
+    const uint16_t* high = low + 4 * (2 * rx + 1);
+    for (; x + 8 <= d.wholeTo; x += 8, low += 32, high += 32)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            packShortMeans(shortWholeMeans(low, high, d.wholeMultiplier, d.wholeShift),
+                           shortWholeMeans(low + 16, high + 16, d.wholeMultiplier, d.wholeShift)));
+    for (; x + 8 <= width; x += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            packShortMeans(shortMeans(padded, d, x, rx), shortMeans(padded, d, x + 4, rx)));
+    for (; x < width; x += 4) {
+        const __m256i m = shortMeans(padded, d, x, rx);
+        const __m128i bytes = _mm256_castsi256_si128(packShortMeans(m, m));
+        const __m128i lanes =
+            _mm_cmpgt_epi32(_mm_set1_epi32(width - x), _mm_setr_epi32(0, 1, 2, 3));
+        _mm_maskstore_epi32(reinterpret_cast<int*>(out + x), lanes, bytes);
+    }
+}
+
+TAVRELLE_AVX2 void blurShortRows(RowSource& source, int width, int height, int rx, int ry,
+                                 uint32_t* out, uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    auto* sums = reinterpret_cast<uint16_t*>(parts.sums);
+    // prefix[i] for i = -rx..width + rx + 10 at padded[i + rx]: the sum of
+    // columns 0..i - 1.
+    auto* padded = reinterpret_cast<uint16_t*>(parts.prefix);
+    uint16_t* prefix = padded + 4 * rx;
+    auto* factors = static_cast<float*>(parts.factors);
+    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
+    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
+    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
+    ShortRowDivisors divisors{factors, _mm256_setzero_si256(), _mm_setzero_si128(), wholeFrom,
+                              wholeTo};
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        updateShortColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
+    int divisorRows = 0;
+    for (int yy = 0; yy < height; ++yy) {
+        const bool enter = yy + ry < height;
+        const bool leave = yy - ry - 1 >= 0;
+        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
+        if (enter && leave)
+            updateShortColumns<true, true>(sums, entering, leaving, width, prefix);
+        else if (enter)
+            updateShortColumns<true, false>(sums, entering, nullptr, width, prefix);
+        else if (leave)
+            updateShortColumns<false, true>(sums, nullptr, leaving, width, prefix);
+        rows += static_cast<int>(enter) - static_cast<int>(leave);
+        if (rows != divisorRows) {
+            divisorRows = rows;
+            const ShortDivisor whole = shortDivisor(rows * clippedSpan(wholeFrom, rx, width));
+            divisors.wholeMultiplier = _mm256_set1_epi16(static_cast<short>(whole.multiplier));
+            divisors.wholeShift = _mm_cvtsi32_si128(whole.shift);
+            // The groups of four that reach a column of a clipped window.
+            for (int x = 0; x < width + 4; ++x) {
+                if (x == (wholeFrom & ~3) + 4 && ((wholeTo - 4) & ~3) > x)
+                    x = (wholeTo - 4) & ~3; // skip the groups of whole windows
+                factors[x] = reciprocalAbove(columnCount(x, rows, rx, width));
+            }
+        }
+        // The row's sum right of the image.
+        const __m256i total = _mm256_broadcastq_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
+        for (int i = width + 1; i <= width + rx + 7; i += 4)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * i), total);
+        shortWindowRow(padded, divisors, width, rx, out + static_cast<size_t>(yy) * width);
+    }
+}
+
+} // namespace
+
+TAVRELLE_AVX2 void boxBlurAvx2(RowSource& source, int width, int height, int rx, int ry,
+                               uint32_t* out, uint32_t* scratch) {
+    const int64_t smallest =
+        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
+    const int64_t largest = blurWindowPixels(width, height, rx, ry);
+    if (largest <= kShortWindowLimit && smallest >= 2)
+        blurShortRows(source, width, height, rx, ry, out, scratch);
+    else if (largest <= kFloatWindowLimit)
+        blurRowsOf<FloatDivide>(source, width, height, rx, ry, out, scratch);
+    else if (largest <= kCorrectedWindowLimit)
+        blurRowsOf<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
+    else
+        blurRowsOf<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+}
+
+} // namespace tavrelle
+#endif
