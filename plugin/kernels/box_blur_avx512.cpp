@@ -387,29 +387,52 @@ struct ShortMasks {
     }
 };
 
+/// Eight pixels (those of `mask` unless Full) as 16-bit channel values.
+template <bool Full>
+TAVRELLE_AVX512 inline __m512i shortPixels(const uint32_t* pixels, __mmask8 mask) {
+    return _mm512_cvtepu8_epi16(Full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels))
+                                     : _mm256_maskz_loadu_epi32(mask, pixels));
+}
+
+/// Eight columns of updateShortColumns from x on: all eight (Full), or
+/// those left in the row, through masks. Full steps load and store without
+/// masks, which some processors (AMD Zen 4 and 5) take much longer over.
+template <bool Enter, bool Leave, bool Full>
+TAVRELLE_AVX512 inline void shortColumnsStep(uint16_t* sums, const uint32_t* entering,
+                                             const uint32_t* leaving, int x, int width,
+                                             uint16_t* prefix, __m512i& carry) {
+    const __m512i zero = _mm512_setzero_si512();
+    const ShortMasks mask(x, width);
+    __m512i c = Full ? _mm512_loadu_si512(sums + 4 * x)
+                     : _mm512_maskz_loadu_epi16(mask.channels, sums + 4 * x);
+    if (Enter)
+        c = _mm512_add_epi16(c, shortPixels<Full>(entering + x, mask.pixels));
+    if (Leave)
+        c = _mm512_sub_epi16(c, shortPixels<Full>(leaving + x, mask.pixels));
+    if (Full)
+        _mm512_storeu_si512(sums + 4 * x, c);
+    else
+        _mm512_mask_storeu_epi16(sums + 4 * x, mask.channels, c);
+    // A pixel's four sums are one 64-bit lane: shift by one, two, four.
+    c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 7));
+    c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 6));
+    c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 4));
+    if (Full)
+        _mm512_storeu_si512(prefix + 4 * (x + 1), _mm512_add_epi16(c, carry));
+    else
+        _mm512_mask_storeu_epi16(prefix + 4 * (x + 1), mask.channels, _mm512_add_epi16(c, carry));
+    carry = _mm512_add_epi16(carry, _mm512_permutexvar_epi64(_mm512_set1_epi64(7), c));
+}
+
 template <bool Enter, bool Leave>
 TAVRELLE_AVX512 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
                                         const uint32_t* leaving, int width, uint16_t* prefix) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i last = _mm512_set1_epi64(7);
-    __m512i carry = zero;
-    for (int x = 0; x < width; x += 8) {
-        const ShortMasks mask(x, width);
-        __m512i c = _mm512_maskz_loadu_epi16(mask.channels, sums + 4 * x);
-        if (Enter)
-            c = _mm512_add_epi16(
-                c, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(mask.pixels, entering + x)));
-        if (Leave)
-            c = _mm512_sub_epi16(
-                c, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(mask.pixels, leaving + x)));
-        _mm512_mask_storeu_epi16(sums + 4 * x, mask.channels, c);
-        // A pixel's four sums are one 64-bit lane: shift by one, two, four.
-        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 7));
-        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 6));
-        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 4));
-        _mm512_mask_storeu_epi16(prefix + 4 * (x + 1), mask.channels, _mm512_add_epi16(c, carry));
-        carry = _mm512_add_epi16(carry, _mm512_permutexvar_epi64(last, c));
-    }
+    __m512i carry = _mm512_setzero_si512();
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+        shortColumnsStep<Enter, Leave, true>(sums, entering, leaving, x, width, prefix, carry);
+    if (x < width)
+        shortColumnsStep<Enter, Leave, false>(sums, entering, leaving, x, width, prefix, carry);
 }
 
 /// Multipliers and shifts of one row: per column near the edges, one set

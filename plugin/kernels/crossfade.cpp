@@ -23,6 +23,16 @@ int fadeMultiplier(int p) {
     return (p * 65536 + 254) / 255;
 }
 
+/// Keeps a loaded vector in its register: the compiler would otherwise
+/// read it from memory again for each use, which doubles the loads of rows
+/// that cross cache lines (measured: a frame a third slower).
+TAVRELLE_AVX2 inline void keepInRegister(__m256i& v) {
+    __asm__("" : "+v"(v));
+}
+TAVRELLE_AVX512 inline void keepInRegister(__m512i& v) {
+    __asm__("" : "+v"(v));
+}
+
 /// Four pixels, SSE2. The two transparent cases are the general blend of
 /// substituted pixels: where b's alpha is 0, b becomes a's colour with alpha
 /// 0; otherwise, where a's alpha is 0, a becomes b's colour with alpha 0.
@@ -99,8 +109,10 @@ TAVRELLE_AVX2 void fadeRowAvx2(const uint32_t* a, const uint32_t* b, uint32_t* o
     const __m256i k = _mm256_set1_epi16(static_cast<short>(fadeMultiplier(p)));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        keepInRegister(va);
+        keepInRegister(vb);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), fadePixels<Whole>(va, vb, k));
     }
     if (i < count) {
@@ -194,9 +206,12 @@ TAVRELLE_AVX512 void fadeRowAvx512(const uint32_t* a, const uint32_t* b, uint32_
                                    int p) {
     const __m512i k = _mm512_set1_epi16(static_cast<short>(fadeMultiplier(p)));
     int i = 0;
-    for (; i + 16 <= count; i += 16)
-        _mm512_storeu_si512(
-            out + i, fadePixels<Whole>(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), k));
+    for (; i + 16 <= count; i += 16) {
+        __m512i va = _mm512_loadu_si512(a + i), vb = _mm512_loadu_si512(b + i);
+        keepInRegister(va);
+        keepInRegister(vb);
+        _mm512_storeu_si512(out + i, fadePixels<Whole>(va, vb, k));
+    }
     if (i < count) {
         const __mmask16 rest = static_cast<__mmask16>((1u << (count - i)) - 1);
         const __m512i va = _mm512_maskz_loadu_epi32(rest, a + i);
@@ -222,9 +237,13 @@ TAVRELLE_AVX512 inline __m512i samples(const uint32_t* row, int width, __m512i c
     const __m512i local = _mm512_sub_epi32(columns, _mm512_set1_epi32(first));
     const __mmask16 near = _mm512_cmplt_epu32_mask(local, _mm512_set1_epi32(32));
     if (static_cast<__mmask16>(near | ~lanes) == 0xFFFF) {
-        // Only pixels of the row: width - first >= 1.
+        // Only pixels of the row: width - first >= 1. Loads without masks
+        // where the row allows.
         const int left = width - first;
         const uint32_t* from = row + first;
+        if (left >= 32)
+            return _mm512_permutex2var_epi32(_mm512_loadu_si512(from), local,
+                                             _mm512_loadu_si512(from + 16));
         const __mmask16 low = left >= 16 ? 0xFFFF : static_cast<__mmask16>((1u << left) - 1);
         const __m512i high =
             left <= 16 ? _mm512_setzero_si512()
@@ -237,16 +256,28 @@ TAVRELLE_AVX512 inline __m512i samples(const uint32_t* row, int width, __m512i c
 }
 
 /// Sixteen samples of each row from i on (fewer at the end: `lanes`).
-struct SampledPixels {
+/// Sixteen samples of each row from i on: all sixteen (Full), or the
+/// count - i left (`lanes`). Full vectors are loaded and stored without
+/// masks, which some processors (AMD Zen 4 and 5) take much longer over.
+template <bool Full> struct SampledPixels {
     __m512i a, b;
     __mmask16 lanes;
     TAVRELLE_AVX512 SampledPixels(const uint32_t* rowA, const int32_t* aColumns,
                                   const uint32_t* rowB, const int32_t* bColumns, int width, int i,
-                                  int count) {
-        lanes = count - i >= 16 ? static_cast<__mmask16>(0xFFFF)
-                                : static_cast<__mmask16>((1u << (count - i)) - 1);
-        a = samples(rowA, width, _mm512_maskz_loadu_epi32(lanes, aColumns + i), aColumns[i], lanes);
-        b = samples(rowB, width, _mm512_maskz_loadu_epi32(lanes, bColumns + i), bColumns[i], lanes);
+                                  int count)
+        : lanes(Full ? static_cast<__mmask16>(0xFFFF)
+                     : static_cast<__mmask16>((1u << (count - i)) - 1)) {
+        a = samples(rowA, width, columns(aColumns + i), aColumns[i], lanes);
+        b = samples(rowB, width, columns(bColumns + i), bColumns[i], lanes);
+    }
+    TAVRELLE_AVX512 __m512i columns(const int32_t* from) const {
+        return Full ? _mm512_loadu_si512(from) : _mm512_maskz_loadu_epi32(lanes, from);
+    }
+    TAVRELLE_AVX512 void store(uint32_t* out, __m512i pixels) const {
+        if (Full)
+            _mm512_storeu_si512(out, pixels);
+        else
+            _mm512_mask_storeu_epi32(out, lanes, pixels);
     }
 };
 
@@ -255,9 +286,14 @@ TAVRELLE_AVX512 void fadeSampledAvx512(const uint32_t* a, const int32_t* aColumn
                                        const uint32_t* b, const int32_t* bColumns, int width,
                                        uint32_t* out, int count, int p) {
     const __m512i k = _mm512_set1_epi16(static_cast<short>(fadeMultiplier(p)));
-    for (int i = 0; i < count; i += 16) {
-        const SampledPixels s(a, aColumns, b, bColumns, width, i, count);
-        _mm512_mask_storeu_epi32(out + i, s.lanes, fadePixels<Whole>(s.a, s.b, k));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const SampledPixels<true> s(a, aColumns, b, bColumns, width, i, count);
+        s.store(out + i, fadePixels<Whole>(s.a, s.b, k));
+    }
+    if (i < count) {
+        const SampledPixels<false> s(a, aColumns, b, bColumns, width, i, count);
+        s.store(out + i, fadePixels<Whole>(s.a, s.b, k));
     }
 }
 
@@ -347,9 +383,14 @@ TAVRELLE_AVX512_VBMI void crossFadeSampledAvx512Vbmi(const uint32_t* a, const in
                                                      const uint32_t* b, const int32_t* bColumns,
                                                      int width, uint32_t* out, int count, int p) {
     const FadeTable table = fadeTable(p);
-    for (int i = 0; i < count; i += 16) {
-        const SampledPixels s(a, aColumns, b, bColumns, width, i, count);
-        _mm512_mask_storeu_epi32(out + i, s.lanes, fadePixels(s.a, s.b, table));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const SampledPixels<true> s(a, aColumns, b, bColumns, width, i, count);
+        s.store(out + i, fadePixels(s.a, s.b, table));
+    }
+    if (i < count) {
+        const SampledPixels<false> s(a, aColumns, b, bColumns, width, i, count);
+        s.store(out + i, fadePixels(s.a, s.b, table));
     }
 }
 
