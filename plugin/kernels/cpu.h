@@ -12,6 +12,8 @@
 // it may use, which is what the kernels choose them by (cpuFeatures).
 #define TAVRELLE_SSE2 __attribute__((target("sse2")))
 #define TAVRELLE_AVX2 __attribute__((target("avx2")))
+/// SSSE3, for code that AVX2 and wider code share.
+#define TAVRELLE_SSSE3 __attribute__((target("ssse3")))
 /// AVX-512 F, BW and VL (Skylake-SP, Cascade Lake and later; Zen 4 and later).
 #define TAVRELLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 /// The same with VBMI's byte permutations (Ice Lake, Sapphire Rapids; Zen 4).

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if TAVRELLE_X86
+#include <immintrin.h>
+#endif
+
 namespace tavrelle {
 
 void fillFlightTables(FlightTables& tables) {
@@ -185,6 +189,70 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
 
 } // namespace
 
+void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
+    const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    for (int threshold = 0; threshold < 256; ++threshold) {
+        const int t = std::max(base - threshold, 0);
+        const int weight = t * 255 / (256 - threshold);
+        tables.steps[threshold] = t | weight << 16;
+    }
+    for (int a = 0; a < 256; ++a)
+        tables.turns[a] =
+            static_cast<int32_t>((static_cast<uint32_t>(frame.tables->cosine[a]) & 0xFFFF) |
+                                 static_cast<uint32_t>(frame.tables->sine[a]) << 16);
+    for (int w = 0; w < 256; ++w)
+        tables.weightPairs[w] = 0x0001000100010001ull * static_cast<uint64_t>((255 - w) | w << 8);
+}
+
+#if TAVRELLE_X86
+namespace {
+
+/// (s * (255 - w) + o * w) / 255 per channel: the bytes of s and o paired,
+/// moved to -128..127, multiplied by (255 - w, w) and summed to
+/// v - 255 * 128 (v <= 65025), then v / 255 == (v * 32897) >> 23.
+TAVRELLE_SSSE3 inline uint32_t blendPixel(uint32_t s, uint32_t o, const uint64_t* weightPair) {
+    const __m128i pairs = _mm_xor_si128(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)),
+                                                          _mm_cvtsi32_si128(static_cast<int>(o))),
+                                        _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weightPair));
+    const __m128i sum = _mm_add_epi16(_mm_maddubs_epi16(weights, pairs), _mm_set1_epi16(32640));
+    const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(-32639)), 7);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
+}
+
+} // namespace
+
+TAVRELLE_SSSE3 void blendFlightRows(const FlightFrame& frame, const FrameTables& tables,
+                                    uint32_t* work, uint32_t* scratch,
+                                    RowTargetsFunction rowTargets) {
+    const int w = frame.width, h = frame.height;
+    auto* distances = reinterpret_cast<int32_t*>(scratch);
+    uint32_t* weights = scratch + w;
+    int copied = 0; // background rows copied into the work image so far
+    for (int yy = 0; yy < h; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &copied);
+        uint32_t* row = work + static_cast<size_t>(yy) * w;
+        rowTargets(frame.rule + static_cast<size_t>(yy) * w, yy, w, h, tables, distances, weights);
+        const uint32_t* moving = frame.moving->row(yy);
+        // The targets' lines are asked for this many pixels ahead.
+        constexpr int kAhead = 64;
+        for (int xx = 0; xx < std::min(kAhead, w); ++xx)
+            if (distances[xx] != kFlightSkipped)
+                __builtin_prefetch(row + xx + distances[xx], 1, 3);
+        for (int xx = 0; xx < w; ++xx) {
+            const int ahead = xx + kAhead;
+            if (ahead < w && distances[ahead] != kFlightSkipped)
+                __builtin_prefetch(row + ahead + distances[ahead], 1, 3);
+            if (distances[xx] == kFlightSkipped)
+                continue;
+            uint32_t& target = row[xx + distances[xx]];
+            target = blendPixel(moving[xx], target, &tables.weightPairs[weights[xx]]);
+        }
+    }
+}
+
+#endif
+
 int64_t flightScratchValues(int width) {
     // Every version: a target and a weight per column.
     return 2 * static_cast<int64_t>(width < 0 ? 0 : width);
@@ -194,6 +262,8 @@ RebuildFlightFunction rebuildFlightFor(CpuFeatures features) {
 #if TAVRELLE_X86
     if (hasFeatures(features, kAvx512Code))
         return rebuildFlightAvx512;
+    if (hasFeatures(features, kAvx2Code))
+        return rebuildFlightAvx2;
 #else
     (void)features;
 #endif
