@@ -29,8 +29,14 @@ using tavrelle::VectorLevel;
 /// The level the benchmarks run at, and the plug-in that chooses it.
 struct Level {
     VectorLevel level = tavrelle::bestVectorLevel();
+#ifdef TAVRELLE_PLUGIN_PATH
     std::string plugin = TAVRELLE_PLUGIN_PATH;
-    tavrelle::CpuFeatures features() const { return tavrelle::levelFeatures(level); }
+#else
+    std::string plugin = executableFolder() + "/" + kPluginFileName;
+#endif
+    tavrelle::CpuFeatures features() const {
+        return tavrelle::levelFeatures(level);
+    }
 };
 
 Level& chosen() {
@@ -371,8 +377,9 @@ bool chooseLevel(int& argc, char** argv) {
                      tavrelle::vectorLevelName(level.level));
         return false;
     }
-    // The widest level is the plug-in itself; the others have copies.
-    if (level.level != tavrelle::kVectorLevels[std::size(tavrelle::kVectorLevels) - 1])
+    // Below the widest level this processor runs, the plug-in's copy that
+    // goes no wider.
+    if (level.level != tavrelle::bestVectorLevel())
         level.plugin = executableFolder() + "/levels/" + tavrelle::vectorLevelKey(level.level) +
                        "/" + kPluginFileName;
     return true;

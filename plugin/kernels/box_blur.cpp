@@ -4,10 +4,6 @@
 
 #include "../float_precision.h"
 
-#if TAVRELLE_X86
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -113,112 +109,6 @@ void boxBlurReference(RowSource& source, int width, int height, int rx, int ry, 
         }
     }
 }
-
-#if TAVRELLE_X86
-namespace {
-
-// The vector version keeps four sums per column (the count is the same for
-// every column: the rows in the window) and divides in double precision:
-// q = trunc(sum * (1 / rows) * (1 / columns) + 2^-30). A sum is below 2^32
-// and q at most 255, so the product is within 2^-42 of sum / n; a quotient
-// that is not whole lies at least 1 / n >= 2^-24.01 below the next integer.
-// The bias lifts exact quotients over rounding and stays short of that gap,
-// so every truncation gives the exact integer quotient.
-constexpr double kBias = 1.0 / (1 << 30);
-
-/// Adds (or subtracts) one source row to four-value column sums.
-template <bool Add>
-TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* row, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    int c = 0;
-    for (; c + 4 <= width; c += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        const __m128i low = _mm_unpacklo_epi8(pixels, zero);
-        const __m128i high = _mm_unpackhi_epi8(pixels, zero);
-        const __m128i channels[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                     _mm_unpacklo_epi16(high, zero),
-                                     _mm_unpackhi_epi16(high, zero)};
-        for (int k = 0; k < 4; ++k) {
-            __m128i* s = reinterpret_cast<__m128i*>(sums + (c + k) * 4);
-            const __m128i value = _mm_loadu_si128(s);
-            _mm_storeu_si128(s, Add ? _mm_add_epi32(value, channels[k])
-                                    : _mm_sub_epi32(value, channels[k]));
-        }
-    }
-    for (; c < width; ++c) {
-        const uint32_t pixel = row[c];
-        uint32_t* s = sums + c * 4;
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t value = (pixel >> (8 * k)) & 0xFF;
-            s[k] = Add ? s[k] + value : s[k] - value;
-        }
-    }
-}
-
-TAVRELLE_SSE2 inline uint32_t meanPixel(__m128i sums, double factor) {
-    const __m128i offset = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128d lift = _mm_set1_pd(2147483648.0);
-    const __m128d scale = _mm_set1_pd(factor);
-    const __m128d bias = _mm_set1_pd(kBias);
-    // Unsigned sums to double: flip the top bit, convert signed, add 2^31 back.
-    const __m128i shifted = _mm_xor_si128(sums, offset);
-    const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(shifted), lift);
-    const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(shifted, 0xEE)), lift);
-    const __m128i qLow = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(low, scale), bias));
-    const __m128i qHigh = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(high, scale), bias));
-    const __m128i q = _mm_unpacklo_epi64(qLow, qHigh);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
-}
-
-} // namespace
-
-TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx, int ry,
-                               uint32_t* out, uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    uint32_t* columnSums = parts.sums;
-    double* columnFactors = static_cast<double*>(parts.factors);
-    // 1 / columns for every column count a clipped window can have.
-    const int maxColumns = std::min(2 * rx + 1, width);
-    for (int c = 1; c <= maxColumns; ++c)
-        columnFactors[c] = 1.0 / c;
-    std::memset(columnSums, 0, sizeof(uint32_t) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        updateColumns<true>(columnSums, source.row(y), width);
-    for (int yy = 0; yy < height; ++yy) {
-        if (yy + ry < height) {
-            updateColumns<true>(columnSums, source.row(yy + ry), width);
-            ++rows;
-        }
-        if (yy - ry - 1 >= 0) {
-            updateColumns<false>(columnSums, source.row(yy - ry - 1), width);
-            --rows;
-        }
-        const double rowFactor = 1.0 / rows;
-        __m128i acc = _mm_setzero_si128();
-        int columns = 0;
-        for (int c = 0; c < rx && c < width; ++c, ++columns)
-            acc = _mm_add_epi32(
-                acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnSums + c * 4)));
-        uint32_t* target = out + static_cast<size_t>(yy) * width;
-        for (int xx = 0; xx < width; ++xx) {
-            if (xx + rx < width) {
-                acc = _mm_add_epi32(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                             columnSums + (xx + rx) * 4)));
-                ++columns;
-            }
-            if (xx - rx - 1 >= 0) {
-                acc = _mm_sub_epi32(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                             columnSums + (xx - rx - 1) * 4)));
-                --columns;
-            }
-            target[xx] = meanPixel(acc, rowFactor * columnFactors[columns]);
-        }
-    }
-}
-
-#endif
 
 namespace {
 

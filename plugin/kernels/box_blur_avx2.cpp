@@ -211,12 +211,7 @@ struct CorrectedFloatDivide {
     }
 };
 
-/// Larger windows, in double precision: q = trunc(S * f + 2^-30) with
-/// f = (1 / rows) * (1 / columns), each rounded, as the SSE2 version
-/// (box_blur.cpp) argues. S, unsigned, is taken as S - 2^31 (exact as a
-/// signed integer) and the 2^31 * f added back with the bias: each term is
-/// below 2^15 and off by at most 2^-38, so the sum is within 2^-36 of
-/// S / n + 2^-30, far inside the argument's margins.
+/// Larger windows, in double precision: see kDoubleBias.
 struct DoubleDivide {
     /// Per column near the edges: 1 / columns; then, for the row's count of
     /// rows, f and 2^31 * f + 2^-30.
@@ -229,7 +224,6 @@ struct DoubleDivide {
     TAVRELLE_AVX2 explicit DoubleDivide(void* space)
         : columns(static_cast<double*>(space)), whole(_mm256_setzero_pd()),
           wholeOffset(_mm256_setzero_pd()) {}
-    static double offsetOf(double f) { return 2147483648.0 * f + 1.0 / (1 << 30); }
     /// The columns near the edges: 0..leftTo - 1 and rightFrom..end - 1.
     void setColumns(int left, int right, int last, int rx, int width) {
         leftTo = left;
@@ -244,10 +238,10 @@ struct DoubleDivide {
         rowFactor = 1.0 / rows;
         const double f = rowFactor * (1.0 / wholeColumns);
         whole = _mm256_set1_pd(f);
-        wholeOffset = _mm256_set1_pd(offsetOf(f));
+        wholeOffset = _mm256_set1_pd(doubleOffset(f));
         for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1) {
             factors[x] = rowFactor * columns[x];
-            offsets[x] = offsetOf(factors[x]);
+            offsets[x] = doubleOffset(factors[x]);
         }
     }
     /// Four unsigned sums' quotients.

@@ -49,6 +49,23 @@ constexpr int kFloatWindowLimit = 26214;
 /// the order against S + 1 <= 2^24 when it does) tells which.
 constexpr int kCorrectedWindowLimit = 65793;
 
+/// Windows of any size, in double precision: q = trunc(S * f + 2^-30) with
+/// f = (1 / rows) * (1 / columns), each rounded. S is below 2^32 and q at
+/// most 255, so S * f is within 2^-42 of S / n; a quotient that is not
+/// whole lies at least 1 / n >= 2^-24.01 below the next integer. The bias
+/// lifts exact quotients over rounding and stays short of that gap, so
+/// every truncation gives the exact integer quotient. The vector versions
+/// take S, unsigned, as S - 2^31 (exact as a signed integer) and add
+/// 2^31 * f back with the bias (doubleOffset): each term is below 2^15 and
+/// off by at most 2^-38, so the sum is within 2^-36 of S / n + 2^-30, far
+/// inside those margins.
+constexpr double kDoubleBias = 1.0 / (1 << 30);
+
+/// 2^31 * f + kDoubleBias.
+inline double doubleOffset(double f) {
+    return 2147483648.0 * f + kDoubleBias;
+}
+
 /// The float just above (or at) 1 / n, for n up to 2^25.
 float reciprocalAbove(int64_t n);
 

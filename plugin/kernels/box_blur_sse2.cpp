@@ -1,0 +1,419 @@
+// The SSE2 box blur: the plan of the AVX2 and AVX-512 versions in 128-bit
+// vectors (a 32-bit x86 processor has eight of them). Running column sums,
+// then per row a prefix sum of the column sums, so that each window sum is
+// one subtraction: one pixel (four 32-bit channel sums) a vector, or two
+// pixels in 16-bit lanes for small windows.
+#include "box_blur_paths.h"
+
+#if TAVRELLE_X86
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace tavrelle {
+namespace {
+
+/// One pixel as four 32-bit channel values.
+TAVRELLE_SSE2 inline __m128i widenOne(const uint32_t* pixel) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(*pixel)), zero),
+                              zero);
+}
+
+/// Moves the sums of column x by the entering and leaving pixels (32-bit
+/// channels), stores them, and writes the column's prefix after `carry`.
+template <bool Enter, bool Leave>
+TAVRELLE_SSE2 inline void moveColumn(uint32_t* sums, int x, __m128i entered, __m128i left,
+                                     uint32_t* prefix, __m128i& carry) {
+    __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+    __m128i c = _mm_loadu_si128(s);
+    if (Enter)
+        c = _mm_add_epi32(c, entered);
+    if (Leave)
+        c = _mm_sub_epi32(c, left);
+    _mm_storeu_si128(s, c);
+    carry = _mm_add_epi32(carry, c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), carry);
+}
+
+/// Two columns from x on, from their pixels as 16-bit channels.
+template <bool Enter, bool Leave>
+TAVRELLE_SSE2 inline void moveTwoColumns(uint32_t* sums, int x, __m128i entered, __m128i left,
+                                         uint32_t* prefix, __m128i& carry) {
+    const __m128i zero = _mm_setzero_si128();
+    moveColumn<Enter, Leave>(sums, x, _mm_unpacklo_epi16(entered, zero),
+                             _mm_unpacklo_epi16(left, zero), prefix, carry);
+    moveColumn<Enter, Leave>(sums, x + 1, _mm_unpackhi_epi16(entered, zero),
+                             _mm_unpackhi_epi16(left, zero), prefix + 4, carry);
+}
+
+/// Adds the entering row and subtracts the leaving one (either may be
+/// absent) to the column sums of columns from..to - 1, and writes the
+/// running prefix of the column sums, per channel and modulo 2^32:
+/// `prefix` receives, four values per column, the sums of columns 0..x for
+/// x = from..to - 1. `carry` holds the sum of columns 0..from - 1, and of
+/// columns 0..to - 1 after.
+template <bool Enter, bool Leave>
+TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                                 int from, int to, uint32_t* prefix, __m128i& carryInOut) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i carry = carryInOut; // in a register: the stores below may alias the reference
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        // Four pixels of each row widened at once, two at a time: eight
+        // registers (32-bit x86) hold no more.
+        __m128i e = zero, l = zero;
+        if constexpr (Enter)
+            e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entering + x));
+        if constexpr (Leave)
+            l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(leaving + x));
+        uint32_t* at = prefix + 4 * (x - from);
+        moveTwoColumns<Enter, Leave>(sums, x, _mm_unpacklo_epi8(e, zero),
+                                     _mm_unpacklo_epi8(l, zero), at, carry);
+        moveTwoColumns<Enter, Leave>(sums, x + 2, _mm_unpackhi_epi8(e, zero),
+                                     _mm_unpackhi_epi8(l, zero), at + 8, carry);
+    }
+    for (; x < to; ++x)
+        moveColumn<Enter, Leave>(sums, x, Enter ? widenOne(entering + x) : zero,
+                                 Leave ? widenOne(leaving + x) : zero, prefix + 4 * (x - from),
+                                 carry);
+    carryInOut = carry;
+}
+
+/// updateColumns with 16-bit column sums (windows of at most 257 rows, so
+/// that 255 times the rows fits): two columns a vector.
+template <bool Enter, bool Leave>
+TAVRELLE_SSE2 void updateColumns(uint16_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                                 int from, int to, uint32_t* prefix, __m128i& carryInOut) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i carry = carryInOut;
+    int x = from;
+    for (; x + 2 <= to; x += 2) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        __m128i c = _mm_loadu_si128(s);
+        if (Enter)
+            c = _mm_add_epi16(
+                c, _mm_unpacklo_epi8(
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(entering + x)), zero));
+        if (Leave)
+            c = _mm_sub_epi16(
+                c, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(leaving + x)),
+                                     zero));
+        _mm_storeu_si128(s, c);
+        carry = _mm_add_epi32(carry, _mm_unpacklo_epi16(c, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x - from)), carry);
+        carry = _mm_add_epi32(carry, _mm_unpackhi_epi16(c, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x + 1 - from)), carry);
+    }
+    if (x < to) {
+        uint16_t* s = sums + 4 * x;
+        for (int k = 0; k < 4; ++k) {
+            const int shift = 8 * k;
+            if (Enter)
+                s[k] = static_cast<uint16_t>(s[k] + ((entering[x] >> shift) & 0xFF));
+            if (Leave)
+                s[k] = static_cast<uint16_t>(s[k] - ((leaving[x] >> shift) & 0xFF));
+        }
+        carry = _mm_add_epi32(
+            carry, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<__m128i*>(s)), zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x - from)), carry);
+    }
+    carryInOut = carry;
+}
+
+/// updateColumns for the rows that enter and leave (null: none).
+template <typename Sum>
+TAVRELLE_SSE2 inline void updateColumnsOf(Sum* sums, const uint32_t* entering,
+                                          const uint32_t* leaving, int from, int to,
+                                          uint32_t* prefix, __m128i& carry) {
+    if (entering && leaving)
+        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
+    else if (entering)
+        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
+    else if (leaving)
+        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
+    else
+        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
+}
+
+/// The window pixel counts of the columns near the image's edges, with
+/// `rows` rows (columns past the image count at least one pixel; no output
+/// pixel uses them).
+inline int64_t columnCount(int x, int rows, int rx, int width) {
+    return static_cast<int64_t>(rows) * std::max(clippedSpan(x, rx, width), 1);
+}
+
+/// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
+struct FloatDivide {
+    float* table; ///< one factor per column near the edges
+    __m128 whole; ///< the factor of the whole windows
+    TAVRELLE_SSE2 explicit FloatDivide(void* space)
+        : table(static_cast<float*>(space)), whole(_mm_setzero_ps()) {}
+    TAVRELLE_SSE2 void setWhole(int64_t n) { whole = _mm_set1_ps(reciprocalAbove(n)); }
+    void fillColumns(int from, int to, int rows, int rx, int width) {
+        for (int x = from; x < to; ++x)
+            table[x] = reciprocalAbove(columnCount(x, rows, rx, width));
+    }
+    TAVRELLE_SSE2 static __m128i apply(__m128i sums, __m128 factor) {
+        return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), factor));
+    }
+    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const { return apply(sums, whole); }
+    TAVRELLE_SSE2 __m128i columnMeans(__m128i sums, int x) const {
+        return apply(sums, _mm_set1_ps(table[x]));
+    }
+};
+
+/// Windows of up to kCorrectedWindowLimit pixels: the float just above
+/// 1 / n, and the quotient corrected by one where t * n > S.
+struct CorrectedFloatDivide {
+    float* table; ///< per column near the edges: 1 / n from above, then n
+    __m128 wholeReciprocal, wholeCount;
+    TAVRELLE_SSE2 explicit CorrectedFloatDivide(void* space)
+        : table(static_cast<float*>(space)), wholeReciprocal(_mm_setzero_ps()),
+          wholeCount(_mm_setzero_ps()) {}
+    TAVRELLE_SSE2 void setWhole(int64_t n) {
+        wholeReciprocal = _mm_set1_ps(reciprocalAbove(n));
+        wholeCount = _mm_set1_ps(static_cast<float>(n));
+    }
+    void fillColumns(int from, int to, int rows, int rx, int width) {
+        for (int x = from; x < to; ++x) {
+            const int64_t n = columnCount(x, rows, rx, width);
+            table[2 * x] = reciprocalAbove(n);
+            table[2 * x + 1] = static_cast<float>(n);
+        }
+    }
+    TAVRELLE_SSE2 static __m128i apply(__m128i sums, __m128 reciprocal, __m128 count) {
+        const __m128 s = _mm_cvtepi32_ps(sums);
+        // The truncated quotient (below 2^24) as a float.
+        const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(s, reciprocal));
+        const __m128 over = _mm_cmpgt_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), count), s);
+        // over is -1 where the quotient is one too large.
+        return _mm_add_epi32(q, _mm_castps_si128(over));
+    }
+    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const {
+        return apply(sums, wholeReciprocal, wholeCount);
+    }
+    TAVRELLE_SSE2 __m128i columnMeans(__m128i sums, int x) const {
+        return apply(sums, _mm_set1_ps(table[2 * x]), _mm_set1_ps(table[2 * x + 1]));
+    }
+};
+
+/// Larger windows, in double precision: see kDoubleBias.
+struct DoubleDivide {
+    /// Per column near the edges: 1 / columns; then, for the row's count of
+    /// rows, f and 2^31 * f + the bias.
+    double* columns;
+    double* factors;
+    double* offsets;
+    __m128d whole, wholeOffset;
+    int leftTo = 0, rightFrom = 0, end = 0;
+    TAVRELLE_SSE2 explicit DoubleDivide(void* space)
+        : columns(static_cast<double*>(space)), factors(nullptr), offsets(nullptr),
+          whole(_mm_setzero_pd()), wholeOffset(_mm_setzero_pd()) {}
+    /// The columns near the edges: 0..leftTo - 1 and rightFrom..end - 1.
+    void setColumns(int left, int right, int last, int rx, int width) {
+        leftTo = left;
+        rightFrom = right;
+        end = last;
+        factors = columns + end;
+        offsets = factors + end;
+        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1)
+            columns[x] = 1.0 / std::max(clippedSpan(x, rx, width), 1);
+    }
+    TAVRELLE_SSE2 void setRows(int rows, int wholeColumns) {
+        const double rowFactor = 1.0 / rows;
+        const double f = rowFactor * (1.0 / wholeColumns);
+        whole = _mm_set1_pd(f);
+        wholeOffset = _mm_set1_pd(doubleOffset(f));
+        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1) {
+            factors[x] = rowFactor * columns[x];
+            offsets[x] = doubleOffset(factors[x]);
+        }
+    }
+    TAVRELLE_SSE2 static __m128i apply(__m128i sums, __m128d factor, __m128d offset) {
+        const __m128i shifted = _mm_xor_si128(sums, _mm_set1_epi32(INT32_MIN));
+        const __m128i low =
+            _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(shifted), factor), offset));
+        const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(
+            _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(shifted, 0xEE)), factor), offset));
+        return _mm_unpacklo_epi64(low, high);
+    }
+    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const { return apply(sums, whole, wholeOffset); }
+    TAVRELLE_SSE2 __m128i columnMeans(__m128i sums, int x) const {
+        return apply(sums, _mm_set1_pd(factors[x]), _mm_set1_pd(offsets[x]));
+    }
+};
+
+/// The window sums of a pixel from the prefix: the window sum of pixel x
+/// is prefix[x + rx] - prefix[x - rx - 1] (prefix[i]: the sum of columns
+/// 0..i, zero left of the image, the row's sum right of it). `low` points
+/// at prefix[x - rx - 1], `high` at prefix[x + rx].
+TAVRELLE_SSE2 inline __m128i windowSums(const uint32_t* low, const uint32_t* high) {
+    return _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(low)));
+}
+
+/// Four pixels' means (channels 0..255) packed into bytes.
+TAVRELLE_SSE2 inline __m128i packMeans(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+}
+
+/// The vector work of one output row (sweepRow), with column sums of 32 or
+/// 16 bits.
+template <typename Divide, typename Sum> struct SweptRow {
+    static constexpr int kGroup = 4;
+    Sum* sums;
+    const uint32_t* entering; ///< null: none
+    const uint32_t* leaving;  ///< null: none
+    const Divide& divide;
+    int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
+    uint32_t* target;
+    __m128i carry;
+    TAVRELLE_SSE2 void update(int from, int to, uint32_t* at) {
+        updateColumnsOf(sums, entering, leaving, from, to, at, carry);
+    }
+    TAVRELLE_SSE2 void total(uint32_t* at, int entries) {
+        for (int k = 0; k < entries; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4 * k), carry);
+    }
+    /// The means of pixel x, whose window may be clipped; `low` points at
+    /// prefix[x - rx - 1], `high` at prefix[x + rx].
+    TAVRELLE_SSE2 __m128i anyMeans(const uint32_t* low, const uint32_t* high, int x) const {
+        const __m128i sums = windowSums(low, high);
+        return x >= wholeFrom && x < wholeTo ? divide.wholeMeans(sums)
+                                             : divide.columnMeans(sums, x);
+    }
+    /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
+    TAVRELLE_SSE2 void means(const uint32_t* low, int from, int to) const {
+        const Divide& d = divide;
+        uint32_t* out = target;
+        const uint32_t* high = low + 4 * (2 * rx + 1);
+        // Clipped windows while any is left of the whole windows, then four
+        // whole windows at a time, then the rest.
+        int x = from;
+        for (; x + 4 <= to && x < wholeFrom; x += 4, low += 16, high += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             packMeans(anyMeans(low, high, x), anyMeans(low + 4, high + 4, x + 1),
+                                       anyMeans(low + 8, high + 8, x + 2),
+                                       anyMeans(low + 12, high + 12, x + 3)));
+        const int wholeEnd = std::min(to, wholeTo);
+        for (; x + 4 <= wholeEnd; x += 4, low += 16, high += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             packMeans(d.wholeMeans(windowSums(low, high)),
+                                       d.wholeMeans(windowSums(low + 4, high + 4)),
+                                       d.wholeMeans(windowSums(low + 8, high + 8)),
+                                       d.wholeMeans(windowSums(low + 12, high + 12))));
+        for (; x < to; ++x, low += 4, high += 4) {
+            const __m128i m = anyMeans(low, high, x);
+            out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(packMeans(m, m, m, m)));
+        }
+    }
+};
+
+/// Adds a row to the column sums (the rows above the first window's end).
+TAVRELLE_SSE2 void addRow(uint32_t* sums, const uint32_t* row, int width) {
+    for (int x = 0; x < width; ++x) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
+    }
+}
+
+TAVRELLE_SSE2 void addRow(uint16_t* sums, const uint32_t* row, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(
+            s,
+            _mm_add_epi16(_mm_loadu_si128(s),
+                          _mm_unpacklo_epi8(
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero)));
+    }
+    for (; x < width; ++x)
+        for (int k = 0; k < 4; ++k)
+            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
+}
+
+/// A Divide's factors for a row with `rows` rows.
+template <typename Divide>
+void setRowFactors(Divide& divide, int rows, int rx, int width, int leftTo, int rightFrom) {
+    divide.setWhole(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
+    divide.fillColumns(0, leftTo, rows, rx, width);
+    divide.fillColumns(rightFrom, width, rows, rx, width);
+}
+
+void setRowFactors(DoubleDivide& divide, int rows, int rx, int, int, int) {
+    divide.setRows(rows, 2 * rx + 1);
+}
+
+template <typename Divide, typename Sum>
+TAVRELLE_SSE2 void blurRows(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                            uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    Sum* sums = reinterpret_cast<Sum*>(parts.sums);
+    // As in the AVX-512 version: at most kRowStep + 3 rx + 15 entries a
+    // step, and a whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
+    PrefixWindow prefix(parts.prefix,
+                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
+                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
+    Divide divide(parts.factors);
+    // Columns from wholeFrom to wholeTo share one factor; the others read
+    // one per column.
+    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
+    const bool split = wholeFrom < wholeTo;
+    const int leftTo = split ? wholeFrom : width;
+    const int rightFrom = split ? wholeTo : width;
+    if constexpr (std::is_same<Divide, DoubleDivide>::value)
+        divide.setColumns(leftTo, rightFrom, width, rx, width);
+    std::memset(sums, 0, sizeof(Sum) * 4 * width);
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        addRow(sums, source.row(y), width);
+    int factorRows = 0;
+    for (int yy = 0; yy < height; ++yy) {
+        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
+        if (rows != factorRows) {
+            factorRows = rows;
+            setRowFactors(divide, rows, rx, width, leftTo, rightFrom);
+        }
+        SweptRow<Divide, Sum> row{sums,
+                                  entering,
+                                  leaving,
+                                  divide,
+                                  rx,
+                                  wholeFrom,
+                                  wholeTo,
+                                  out + static_cast<size_t>(yy) * width,
+                                  _mm_setzero_si128()};
+        sweepRow(row, width, rx, prefix);
+    }
+}
+
+/// blurRows with 16-bit column sums where the window's rows allow.
+template <typename Divide>
+void blurRowsOf(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                uint32_t* scratch) {
+    if (255 * (std::min<int64_t>(2 * static_cast<int64_t>(ry), height - 1) + 1) <= 65535)
+        blurRows<Divide, uint16_t>(source, width, height, rx, ry, out, scratch);
+    else
+        blurRows<Divide, uint32_t>(source, width, height, rx, ry, out, scratch);
+}
+
+} // namespace
+
+TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx, int ry,
+                               uint32_t* out, uint32_t* scratch) {
+    const int64_t largest = blurWindowPixels(width, height, rx, ry);
+    if (largest <= kFloatWindowLimit)
+        blurRowsOf<FloatDivide>(source, width, height, rx, ry, out, scratch);
+    else if (largest <= kCorrectedWindowLimit)
+        blurRowsOf<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
+    else
+        blurRowsOf<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+}
+
+} // namespace tavrelle
+#endif
