@@ -77,7 +77,7 @@ TAVRELLE_AVX2 void rowTargets(const uint32_t* rule, int y, int width, int height
 TAVRELLE_AVX2 void rebuildFlightAvx2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
     FrameTables tables;
     fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargets);
+    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRowSsse3);
 }
 
 } // namespace tavrelle

@@ -75,7 +75,7 @@ TAVRELLE_AVX512 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* wor
                                          uint32_t* scratch) {
     FrameTables tables;
     fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargets);
+    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRowSsse3);
 }
 
 } // namespace tavrelle

@@ -26,6 +26,8 @@ struct FrameTables {
     alignas(64) int32_t turns[256];
     /// By weight w: the byte pairs (255 - w, w) for four channels.
     alignas(64) uint64_t weightPairs[256];
+    /// By weight w: 255 - w four times, then w four times.
+    alignas(64) uint16_t weightWords[256][8];
 };
 
 void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
@@ -37,12 +39,23 @@ using RowTargetsFunction = void (*)(const uint32_t* rule, int y, int width, int 
                                     const FrameTables& tables, int32_t* distances,
                                     uint32_t* weights);
 
-/// The vector versions' rebuild: row by row, the targets and weights of
-/// the row's pixels from `rowTargets`, then the blends in pixel order. Uses
-/// SSSE3: call it from AVX2 or wider code only.
-void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
-                     uint32_t* scratch, RowTargetsFunction rowTargets);
+/// Blends the pixels of one moving row into their targets (from `row`, the
+/// work image's row of the same index), in pixel order.
+using BlendRowFunction = void (*)(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                                  const uint32_t* weights, const FrameTables& tables, int width);
 
+/// The vector versions' rebuild: row by row, the targets and weights of
+/// the row's pixels from `rowTargets`, then their blends by `blendRow`.
+void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                     uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow);
+
+/// BlendRowFunctions: SSSE3 (for AVX2 and wider versions) and SSE2.
+void blendRowSsse3(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                   const uint32_t* weights, const FrameTables& tables, int width);
+void blendRowSse2(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                  const uint32_t* weights, const FrameTables& tables, int width);
+
+void rebuildFlightSse2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 void rebuildFlightAvx2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 #endif
