@@ -133,22 +133,28 @@ TAVRELLE_AVX2 void crossFadeRowAvx2(const uint32_t* a, const uint32_t* b, uint32
 }
 
 /// Eight samples of a row through the column indices `columns`, the first
-/// of which is `first`: where all lie within 16 pixels from the first and
-/// those pixels within the row, two loads and permutations (the usual case
-/// of scaling, whose steps are at most 2), otherwise a gather.
+/// of which is `first`: where all lie within 8 (16) pixels from the first
+/// and those pixels within the row, one (two) loads and permutations (the
+/// usual cases of scaling, whose steps are at most 1 for an image growing
+/// and 2 for one shrinking to half), otherwise a gather.
 TAVRELLE_AVX2 inline __m256i samples(const uint32_t* row, int width, __m256i columns, int first) {
     const __m256i local = _mm256_sub_epi32(columns, _mm256_set1_epi32(first));
-    // Unsigned local < 16: as signed, local ^ MIN < MIN + 16.
-    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
-    const __m256i near =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(INT32_MIN + 16), _mm256_xor_si256(local, flip));
-    if (width - first >= 16 && _mm256_movemask_epi8(near) == -1) {
-        const uint32_t* from = row + first;
-        const __m256i low = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), local);
-        const __m256i high = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), local);
-        return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(local, _mm256_set1_epi32(7)));
+    // Unsigned local < n: as signed, local ^ MIN < MIN + n.
+    const __m256i flipped = _mm256_xor_si256(local, _mm256_set1_epi32(INT32_MIN));
+    const uint32_t* from = row + first;
+    if (width - first >= 16) {
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(INT32_MIN + 8), flipped)) ==
+            -1)
+            return _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), local);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(INT32_MIN + 16), flipped)) ==
+            -1) {
+            const __m256i low = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), local);
+            const __m256i high = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8)), local);
+            return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(local, _mm256_set1_epi32(7)));
+        }
     }
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 4);
 }
