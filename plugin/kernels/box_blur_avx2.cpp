@@ -23,6 +23,19 @@ TAVRELLE_AVX2 inline __m128i widenOne(const uint32_t* pixel) {
     return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(*pixel)));
 }
 
+/// Writes the running sums of four columns' sums (`low`, `high`) after
+/// `carry` to `prefix`, and moves the carry on: one addition on the
+/// carry's chain for the four.
+TAVRELLE_AVX2 inline void prefixFour(__m256i low, __m256i high, uint32_t* prefix, __m256i& carry) {
+    const __m256i first = _mm256_add_epi32(low, _mm256_permute2x128_si256(low, low, 0x08));
+    const __m256i second =
+        _mm256_add_epi32(_mm256_add_epi32(high, _mm256_permute2x128_si256(high, high, 0x08)),
+                         _mm256_permute2x128_si256(first, first, 0x11));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix), _mm256_add_epi32(first, carry));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 8), _mm256_add_epi32(second, carry));
+    carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(second, second, 0x11));
+}
+
 /// Adds the entering row and subtracts the leaving one (either may be
 /// absent) to the column sums of columns from..to - 1, and writes the
 /// running prefix of the column sums, per channel and modulo 2^32
@@ -35,6 +48,19 @@ TAVRELLE_AVX2 void updateColumns(uint32_t* sums, const uint32_t* entering, const
                                  int from, int to, uint32_t* prefix, __m256i& carryInOut) {
     __m256i carry = carryInOut; // in a register: the stores below may alias the reference
     int x = from;
+    for (; x + 4 <= to; x += 4) {
+        __m256i c[2];
+        for (int k = 0; k < 2; ++k) {
+            __m256i* s = reinterpret_cast<__m256i*>(sums + 4 * (x + 2 * k));
+            c[k] = _mm256_loadu_si256(s);
+            if (Enter)
+                c[k] = _mm256_add_epi32(c[k], widenTwo(entering + x + 2 * k));
+            if (Leave)
+                c[k] = _mm256_sub_epi32(c[k], widenTwo(leaving + x + 2 * k));
+            _mm256_storeu_si256(s, c[k]);
+        }
+        prefixFour(c[0], c[1], prefix + 4 * (x - from), carry);
+    }
     for (; x + 2 <= to; x += 2) {
         __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
         if (Enter)
@@ -46,7 +72,6 @@ TAVRELLE_AVX2 void updateColumns(uint32_t* sums, const uint32_t* entering, const
         const __m256i running = _mm256_add_epi32(c, _mm256_permute2x128_si256(c, c, 0x08));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x - from)),
                             _mm256_add_epi32(running, carry));
-        // Off the carry's own chain: the pair's total, in both halves.
         carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(running, running, 0x11));
     }
     if (x < to) {
@@ -80,17 +105,6 @@ TAVRELLE_AVX2 inline void moveNarrowColumns(uint16_t* sums, const uint32_t* ente
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
     low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(c));
     high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(c, 1));
-}
-
-/// Writes the running sums of four columns' sums (`low`, `high`) after
-/// `carry` to `prefix`, and moves the carry on.
-TAVRELLE_AVX2 inline void prefixFour(__m256i low, __m256i high, uint32_t* prefix, __m256i& carry) {
-    const __m256i first = _mm256_add_epi32(low, _mm256_permute2x128_si256(low, low, 0x08));
-    const __m256i second = _mm256_add_epi32(high, _mm256_permute2x128_si256(high, high, 0x08));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix), _mm256_add_epi32(first, carry));
-    carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(first, first, 0x11));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 8), _mm256_add_epi32(second, carry));
-    carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(second, second, 0x11));
 }
 
 /// updateColumns with 16-bit column sums (windows of at most 257 rows, so

@@ -22,10 +22,9 @@ TAVRELLE_SSE2 inline __m128i widenOne(const uint32_t* pixel) {
 }
 
 /// Moves the sums of column x by the entering and leaving pixels (32-bit
-/// channels), stores them, and writes the column's prefix after `carry`.
+/// channels), stores and returns them.
 template <bool Enter, bool Leave>
-TAVRELLE_SSE2 inline void moveColumn(uint32_t* sums, int x, __m128i entered, __m128i left,
-                                     uint32_t* prefix, __m128i& carry) {
+TAVRELLE_SSE2 inline __m128i moveColumn(uint32_t* sums, int x, __m128i entered, __m128i left) {
     __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
     __m128i c = _mm_loadu_si128(s);
     if (Enter)
@@ -33,8 +32,21 @@ TAVRELLE_SSE2 inline void moveColumn(uint32_t* sums, int x, __m128i entered, __m
     if (Leave)
         c = _mm_sub_epi32(c, left);
     _mm_storeu_si128(s, c);
+    return c;
+}
+
+/// Writes the prefix of one column after `carry`, and moves the carry on.
+TAVRELLE_SSE2 inline void prefixOne(__m128i c, uint32_t* prefix, __m128i& carry) {
     carry = _mm_add_epi32(carry, c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), carry);
+}
+
+/// The same for two columns, with one addition on the carry's chain.
+TAVRELLE_SSE2 inline void prefixTwo(__m128i first, __m128i second, uint32_t* prefix,
+                                    __m128i& carry) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), _mm_add_epi32(carry, first));
+    carry = _mm_add_epi32(carry, _mm_add_epi32(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4), carry);
 }
 
 /// Two columns from x on, from their pixels as 16-bit channels.
@@ -42,10 +54,11 @@ template <bool Enter, bool Leave>
 TAVRELLE_SSE2 inline void moveTwoColumns(uint32_t* sums, int x, __m128i entered, __m128i left,
                                          uint32_t* prefix, __m128i& carry) {
     const __m128i zero = _mm_setzero_si128();
-    moveColumn<Enter, Leave>(sums, x, _mm_unpacklo_epi16(entered, zero),
-                             _mm_unpacklo_epi16(left, zero), prefix, carry);
-    moveColumn<Enter, Leave>(sums, x + 1, _mm_unpackhi_epi16(entered, zero),
-                             _mm_unpackhi_epi16(left, zero), prefix + 4, carry);
+    const __m128i first = moveColumn<Enter, Leave>(sums, x, _mm_unpacklo_epi16(entered, zero),
+                                                   _mm_unpacklo_epi16(left, zero));
+    const __m128i second = moveColumn<Enter, Leave>(sums, x + 1, _mm_unpackhi_epi16(entered, zero),
+                                                    _mm_unpackhi_epi16(left, zero));
+    prefixTwo(first, second, prefix, carry);
 }
 
 /// Adds the entering row and subtracts the leaving one (either may be
@@ -75,9 +88,9 @@ TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* entering, const
                                      _mm_unpackhi_epi8(l, zero), at + 8, carry);
     }
     for (; x < to; ++x)
-        moveColumn<Enter, Leave>(sums, x, Enter ? widenOne(entering + x) : zero,
-                                 Leave ? widenOne(leaving + x) : zero, prefix + 4 * (x - from),
-                                 carry);
+        prefixOne(moveColumn<Enter, Leave>(sums, x, Enter ? widenOne(entering + x) : zero,
+                                           Leave ? widenOne(leaving + x) : zero),
+                  prefix + 4 * (x - from), carry);
     carryInOut = carry;
 }
 
@@ -101,10 +114,8 @@ TAVRELLE_SSE2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
                 c, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(leaving + x)),
                                      zero));
         _mm_storeu_si128(s, c);
-        carry = _mm_add_epi32(carry, _mm_unpacklo_epi16(c, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x - from)), carry);
-        carry = _mm_add_epi32(carry, _mm_unpackhi_epi16(c, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x + 1 - from)), carry);
+        prefixTwo(_mm_unpacklo_epi16(c, zero), _mm_unpackhi_epi16(c, zero), prefix + 4 * (x - from),
+                  carry);
     }
     if (x < to) {
         uint16_t* s = sums + 4 * x;
@@ -115,9 +126,8 @@ TAVRELLE_SSE2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
             if (Leave)
                 s[k] = static_cast<uint16_t>(s[k] - ((leaving[x] >> shift) & 0xFF));
         }
-        carry = _mm_add_epi32(
-            carry, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<__m128i*>(s)), zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x - from)), carry);
+        prefixOne(_mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<__m128i*>(s)), zero),
+                  prefix + 4 * (x - from), carry);
     }
     carryInOut = carry;
 }
