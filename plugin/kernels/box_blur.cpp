@@ -40,6 +40,66 @@ int clippedSpan(int at, int radius, int size) {
     return high - low + 1;
 }
 
+BlurDivision blurDivision(int width, int height, int rx, int ry) {
+    const int64_t smallest =
+        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
+    const int64_t largest = blurWindowPixels(width, height, rx, ry);
+    if (largest <= kShortWindowLimit && smallest >= 2)
+        return BlurDivision::Short;
+    if (largest <= kFloatWindowLimit)
+        return BlurDivision::Float;
+    if (largest <= kCorrectedWindowLimit)
+        return BlurDivision::Corrected;
+    return BlurDivision::Double;
+}
+
+EdgeColumns::EdgeColumns(int width, int rx, int pixels) {
+    wholeFrom = std::min(rx, width);
+    wholeTo = width - rx;
+    end = width + pixels;
+    // A vector of whole windows starts at wholeFrom or later and ends by
+    // wholeTo; where none fits, every column is an edge column.
+    const bool split = wholeFrom + pixels - 1 < wholeTo - (pixels - 1);
+    leftTo = split ? wholeFrom + pixels - 1 : end;
+    rightFrom = split ? (wholeTo - pixels + 1) & ~(pixels - 1) : end;
+}
+
+int64_t columnCount(int x, int rows, int rx, int width) {
+    return static_cast<int64_t>(rows) * std::max(clippedSpan(x, rx, width), 1);
+}
+
+void FloatFactors::setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+    whole = reciprocalAbove(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
+    edges.each([&](int x) { table[x] = reciprocalAbove(columnCount(x, rows, rx, width)); });
+}
+
+void CorrectedFactors::setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+    const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
+    wholeReciprocal = reciprocalAbove(n);
+    wholeCount = static_cast<float>(n);
+    edges.each([&](int x) {
+        const int64_t count = columnCount(x, rows, rx, width);
+        table[2 * x] = reciprocalAbove(count);
+        table[2 * x + 1] = static_cast<float>(count);
+    });
+}
+
+void DoubleFactors::setColumns(const EdgeColumns& edges, int rx, int width) {
+    factors = columns + edges.end;
+    offsets = factors + edges.end;
+    edges.each([&](int x) { columns[x] = 1.0 / std::max(clippedSpan(x, rx, width), 1); });
+}
+
+void DoubleFactors::setRows(int rows, const EdgeColumns& edges, int rx, int) {
+    const double rowFactor = 1.0 / rows;
+    whole = rowFactor * (1.0 / (2 * rx + 1));
+    wholeOffset = doubleOffset(whole);
+    edges.each([&](int x) {
+        factors[x] = rowFactor * columns[x];
+        offsets[x] = doubleOffset(factors[x]);
+    });
+}
+
 ShortDivisor shortDivisor(int n) {
     // ceil(2^(16 + k) / n) < 2^16 exactly when 2^(16 + k) <= 65535 n; the
     // largest such k is floor(log2 n) or one less.

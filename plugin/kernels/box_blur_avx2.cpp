@@ -88,13 +88,11 @@ TAVRELLE_AVX2 void updateColumns(uint32_t* sums, const uint32_t* entering, const
     carryInOut = carry;
 }
 
-/// Four columns' 16-bit sums from x on moved by the entering and leaving
-/// rows (where present) and stored; returned as 32-bit values, the first
-/// two columns' in `low`, the others' in `high`.
+/// The 16-bit sums of the four columns from x on, moved by the entering
+/// and leaving rows (where present) and stored.
 template <bool Enter, bool Leave>
-TAVRELLE_AVX2 inline void moveNarrowColumns(uint16_t* sums, const uint32_t* entering,
-                                            const uint32_t* leaving, int x, __m256i& low,
-                                            __m256i& high) {
+TAVRELLE_AVX2 inline __m256i moveSixteen(uint16_t* sums, const uint32_t* entering,
+                                         const uint32_t* leaving, int x) {
     __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
     if (Enter)
         c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
@@ -103,8 +101,30 @@ TAVRELLE_AVX2 inline void moveNarrowColumns(uint16_t* sums, const uint32_t* ente
         c = _mm256_sub_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
                                     reinterpret_cast<const __m128i*>(leaving + x))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
-    low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(c));
-    high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(c, 1));
+    return c;
+}
+
+/// moveSixteen for the `count` (1..3) columns from x on at a row's end,
+/// through copies padded with zeros: the sums past the row come out 0.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 __m256i moveSixteenAtEnd(uint16_t* sums, const uint32_t* entering,
+                                       const uint32_t* leaving, int x, int count) {
+    alignas(32) uint16_t tailSums[16] = {};
+    alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
+    std::copy(sums + 4 * x, sums + 4 * (x + count), tailSums);
+    if (Enter)
+        std::copy(entering + x, entering + x + count, tailEntering);
+    if (Leave)
+        std::copy(leaving + x, leaving + x + count, tailLeaving);
+    const __m256i c = moveSixteen<Enter, Leave>(tailSums, tailEntering, tailLeaving, 0);
+    std::copy(tailSums, tailSums + 4 * count, sums + 4 * x);
+    return c;
+}
+
+/// prefixFour of four columns' 16-bit sums.
+TAVRELLE_AVX2 inline void prefixFourWide(__m256i c, uint32_t* prefix, __m256i& carry) {
+    prefixFour(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(c)),
+               _mm256_cvtepu16_epi32(_mm256_extracti128_si256(c, 1)), prefix, carry);
 }
 
 /// updateColumns with 16-bit column sums (windows of at most 257 rows, so
@@ -114,97 +134,53 @@ TAVRELLE_AVX2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
                                  int from, int to, uint32_t* prefix, __m256i& carryInOut) {
     __m256i carry = carryInOut;
     int x = from;
-    __m256i low, high;
-    for (; x + 4 <= to; x += 4) {
-        moveNarrowColumns<Enter, Leave>(sums, entering, leaving, x, low, high);
-        prefixFour(low, high, prefix + 4 * (x - from), carry);
-    }
-    if (x < to) {
-        // One to three columns at the row's end, moved in copies padded
-        // with zeros; the prefix of the padding repeats the row's sum.
-        alignas(32) uint16_t tailSums[16] = {};
-        alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
-        std::copy(sums + 4 * x, sums + 4 * to, tailSums);
-        if (Enter)
-            std::copy(entering + x, entering + to, tailEntering);
-        if (Leave)
-            std::copy(leaving + x, leaving + to, tailLeaving);
-        moveNarrowColumns<Enter, Leave>(tailSums, tailEntering, tailLeaving, 0, low, high);
-        std::copy(tailSums, tailSums + 4 * (to - x), sums + 4 * x);
-        prefixFour(low, high, prefix + 4 * (x - from), carry);
-    }
+    for (; x + 4 <= to; x += 4)
+        prefixFourWide(moveSixteen<Enter, Leave>(sums, entering, leaving, x),
+                       prefix + 4 * (x - from), carry);
+    // The prefix of the padding repeats the row's sum.
+    if (x < to)
+        prefixFourWide(moveSixteenAtEnd<Enter, Leave>(sums, entering, leaving, x, to - x),
+                       prefix + 4 * (x - from), carry);
     carryInOut = carry;
 }
 
-/// updateColumns for the rows that enter and leave (null: none).
-template <typename Sum>
-TAVRELLE_AVX2 inline void updateColumnsOf(Sum* sums, const uint32_t* entering,
-                                          const uint32_t* leaving, int from, int to,
-                                          uint32_t* prefix, __m256i& carry) {
-    if (entering && leaving)
-        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
-    else if (entering)
-        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
-    else if (leaving)
-        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
-    else
-        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
-}
-
-/// Two columns' factors from a table of one (or `Per`) float per column,
-/// each repeated over the column's four channels.
-TAVRELLE_AVX2 inline __m256 twoColumns(const float* table, const __m256i& copies) {
+/// Two columns' factors from a table of one float per column, each
+/// repeated over the column's four channels.
+TAVRELLE_AVX2 inline __m256 twoColumns(const float* table) {
     const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table)));
-    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair), copies);
-}
-
-/// The window pixel counts of the columns near the image's edges: those
-/// from..to - 1, with `rows` rows (columns past the image count at least
-/// one pixel; no output pixel uses them).
-inline int64_t columnCount(int x, int rows, int rx, int width) {
-    return static_cast<int64_t>(rows) * std::max(clippedSpan(x, rx, width), 1);
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair),
+                                    _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
 
 /// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
-struct FloatDivide {
-    float* table; ///< one factor per column near the edges
-    __m256 whole; ///< the factor of the whole windows
-    __m256i copies;
+struct FloatDivide : FloatFactors {
+    __m256 wholeVector;
     TAVRELLE_AVX2 explicit FloatDivide(void* space)
-        : table(static_cast<float*>(space)), whole(_mm256_setzero_ps()),
-          copies(_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)) {}
-    TAVRELLE_AVX2 void setWhole(int64_t n) { whole = _mm256_set1_ps(reciprocalAbove(n)); }
-    void fillColumns(int from, int to, int rows, int rx, int width) {
-        for (int x = from; x < to; ++x)
-            table[x] = reciprocalAbove(columnCount(x, rows, rx, width));
+        : FloatFactors(space), wholeVector(_mm256_setzero_ps()) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        FloatFactors::setRows(rows, edges, rx, width);
+        wholeVector = _mm256_set1_ps(whole);
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 factors) {
         return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), factors));
     }
-    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const { return apply(sums, whole); }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const { return apply(sums, wholeVector); }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
-        return apply(sums, twoColumns(table + x, copies));
+        return apply(sums, twoColumns(table + x));
     }
 };
 
-/// Windows of up to kCorrectedWindowLimit pixels: the float just above
-/// 1 / n, and the quotient corrected by one where t * n > S.
-struct CorrectedFloatDivide {
-    float* table; ///< per column near the edges: 1 / n from above, then n
-    __m256 wholeReciprocal, wholeCount;
+/// Windows of up to kCorrectedWindowLimit pixels: the quotient corrected by
+/// one where t * n > S.
+struct CorrectedFloatDivide : CorrectedFactors {
+    __m256 wholeReciprocalVector, wholeCountVector;
     TAVRELLE_AVX2 explicit CorrectedFloatDivide(void* space)
-        : table(static_cast<float*>(space)), wholeReciprocal(_mm256_setzero_ps()),
-          wholeCount(_mm256_setzero_ps()) {}
-    TAVRELLE_AVX2 void setWhole(int64_t n) {
-        wholeReciprocal = _mm256_set1_ps(reciprocalAbove(n));
-        wholeCount = _mm256_set1_ps(static_cast<float>(n));
-    }
-    void fillColumns(int from, int to, int rows, int rx, int width) {
-        for (int x = from; x < to; ++x) {
-            const int64_t n = columnCount(x, rows, rx, width);
-            table[2 * x] = reciprocalAbove(n);
-            table[2 * x + 1] = static_cast<float>(n);
-        }
+        : CorrectedFactors(space), wholeReciprocalVector(_mm256_setzero_ps()),
+          wholeCountVector(_mm256_setzero_ps()) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        CorrectedFactors::setRows(rows, edges, rx, width);
+        wholeReciprocalVector = _mm256_set1_ps(wholeReciprocal);
+        wholeCountVector = _mm256_set1_ps(wholeCount);
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256 count) {
         const __m256 s = _mm256_cvtepi32_ps(sums);
@@ -215,7 +191,7 @@ struct CorrectedFloatDivide {
         return _mm256_add_epi32(_mm256_cvttps_epi32(t), _mm256_castps_si256(over));
     }
     TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
-        return apply(sums, wholeReciprocal, wholeCount);
+        return apply(sums, wholeReciprocalVector, wholeCountVector);
     }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
         const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));
@@ -226,37 +202,15 @@ struct CorrectedFloatDivide {
 };
 
 /// Larger windows, in double precision: see kDoubleBias.
-struct DoubleDivide {
-    /// Per column near the edges: 1 / columns; then, for the row's count of
-    /// rows, f and 2^31 * f + 2^-30.
-    double* columns;
-    double* factors;
-    double* offsets;
-    __m256d whole, wholeOffset;
-    double rowFactor = 0;
-    int leftTo = 0, rightFrom = 0, end = 0;
+struct DoubleDivide : DoubleFactors {
+    __m256d wholeVector, wholeOffsetVector;
     TAVRELLE_AVX2 explicit DoubleDivide(void* space)
-        : columns(static_cast<double*>(space)), whole(_mm256_setzero_pd()),
-          wholeOffset(_mm256_setzero_pd()) {}
-    /// The columns near the edges: 0..leftTo - 1 and rightFrom..end - 1.
-    void setColumns(int left, int right, int last, int rx, int width) {
-        leftTo = left;
-        rightFrom = right;
-        end = last;
-        factors = columns + end;
-        offsets = factors + end;
-        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1)
-            columns[x] = 1.0 / std::max(clippedSpan(x, rx, width), 1);
-    }
-    TAVRELLE_AVX2 void setRows(int rows, int wholeColumns) {
-        rowFactor = 1.0 / rows;
-        const double f = rowFactor * (1.0 / wholeColumns);
-        whole = _mm256_set1_pd(f);
-        wholeOffset = _mm256_set1_pd(doubleOffset(f));
-        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1) {
-            factors[x] = rowFactor * columns[x];
-            offsets[x] = doubleOffset(factors[x]);
-        }
+        : DoubleFactors(space), wholeVector(_mm256_setzero_pd()),
+          wholeOffsetVector(_mm256_setzero_pd()) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        DoubleFactors::setRows(rows, edges, rx, width);
+        wholeVector = _mm256_set1_pd(whole);
+        wholeOffsetVector = _mm256_set1_pd(wholeOffset);
     }
     /// Four unsigned sums' quotients.
     TAVRELLE_AVX2 static __m128i quotients(__m128i shifted, __m256d factor, __m256d offset) {
@@ -271,13 +225,35 @@ struct DoubleDivide {
             quotients(_mm256_extracti128_si256(shifted, 1), highFactor, highOffset));
     }
     TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
-        return both(sums, whole, wholeOffset, whole, wholeOffset);
+        return both(sums, wholeVector, wholeOffsetVector, wholeVector, wholeOffsetVector);
     }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
         return both(sums, _mm256_broadcast_sd(factors + x), _mm256_broadcast_sd(offsets + x),
                     _mm256_broadcast_sd(factors + x + 1), _mm256_broadcast_sd(offsets + x + 1));
     }
 };
+
+/// Adds a row to the column sums (the rows above the first window's end).
+TAVRELLE_AVX2 void addToSums(uint32_t* sums, const uint32_t* row, int width) {
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        __m256i* s = reinterpret_cast<__m256i*>(sums + 4 * x);
+        _mm256_storeu_si256(s, _mm256_add_epi32(_mm256_loadu_si256(s), widenTwo(row + x)));
+    }
+    if (x < width) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
+    }
+}
+
+TAVRELLE_AVX2 void addToSums(uint16_t* sums, const uint32_t* row, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+        moveSixteen<true, false>(sums, row, nullptr, x);
+    for (; x < width; ++x)
+        for (int k = 0; k < 4; ++k)
+            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
+}
 
 /// The window sums of two pixels from the prefix: the window sum of pixel
 /// x is prefix[x + rx] - prefix[x - rx - 1] (prefix[i]: the sum of columns
@@ -300,6 +276,7 @@ TAVRELLE_AVX2 inline __m256i packMeans(__m256i a, __m256i b, __m256i c, __m256i 
 /// 16 bits.
 template <typename Divide, typename Sum> struct SweptRow {
     static constexpr int kGroup = 8;
+    static constexpr int kPixels = 2;
     Sum* sums;
     const uint32_t* entering; ///< null: none
     const uint32_t* leaving;  ///< null: none
@@ -307,8 +284,19 @@ template <typename Divide, typename Sum> struct SweptRow {
     int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
     uint32_t* target;
     __m256i carry;
+    TAVRELLE_AVX2 SweptRow(Sum* sums, const uint32_t* entering, const uint32_t* leaving,
+                           const Divide& divide, int rx, int wholeFrom, int wholeTo,
+                           uint32_t* target)
+        : sums(sums), entering(entering), leaving(leaving), divide(divide), rx(rx),
+          wholeFrom(wholeFrom), wholeTo(wholeTo), target(target), carry(_mm256_setzero_si256()) {}
+    static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
     TAVRELLE_AVX2 void update(int from, int to, uint32_t* at) {
-        updateColumnsOf(sums, entering, leaving, from, to, at, carry);
+        using Update =
+            void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m256i&);
+        byRowsPresent<Update>(entering, leaving, updateColumns<true, true>,
+                              updateColumns<true, false>, updateColumns<false, true>,
+                              updateColumns<false, false>)(sums, entering, leaving, from, to, at,
+                                                           carry);
     }
     TAVRELLE_AVX2 void total(uint32_t* at, int entries) {
         for (int k = 0; k < entries; k += 2)
@@ -357,111 +345,10 @@ template <typename Divide, typename Sum> struct SweptRow {
     }
 };
 
-/// Adds a row to the column sums (the rows above the first window's end).
-TAVRELLE_AVX2 void addRow(uint32_t* sums, const uint32_t* row, int width) {
-    int x = 0;
-    for (; x + 2 <= width; x += 2) {
-        __m256i* s = reinterpret_cast<__m256i*>(sums + 4 * x);
-        _mm256_storeu_si256(s, _mm256_add_epi32(_mm256_loadu_si256(s), widenTwo(row + x)));
-    }
-    if (x < width) {
-        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
-        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
-    }
-}
-
-TAVRELLE_AVX2 void addRow(uint16_t* sums, const uint32_t* row, int width) {
-    int x = 0;
-    __m256i low, high;
-    for (; x + 4 <= width; x += 4)
-        moveNarrowColumns<true, false>(sums, row, nullptr, x, low, high);
-    for (; x < width; ++x)
-        for (int k = 0; k < 4; ++k)
-            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
-}
-
-/// A Divide's factors for a row with `rows` rows.
-template <typename Divide>
-void setRowFactors(Divide& divide, int rows, int rx, int width, int leftTo, int rightFrom) {
-    divide.setWhole(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
-    divide.fillColumns(0, leftTo, rows, rx, width);
-    divide.fillColumns(rightFrom, width + 2, rows, rx, width);
-}
-
-void setRowFactors(DoubleDivide& divide, int rows, int rx, int, int, int) {
-    divide.setRows(rows, 2 * rx + 1);
-}
-
-template <typename Divide, typename Sum>
-TAVRELLE_AVX2 void blurRows(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-                            uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    Sum* sums = reinterpret_cast<Sum*>(parts.sums);
-    // As in the AVX-512 version: at most kRowStep + 3 rx + 15 entries a
-    // step, and a whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
-    PrefixWindow prefix(parts.prefix,
-                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
-                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
-    Divide divide(parts.factors);
-    // Pairs of columns from wholeFrom to wholeTo share one factor; the
-    // others read one per column, computed for the columns they cover.
-    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
-    const bool split = wholeFrom + 1 < wholeTo - 1;
-    const int leftTo = split ? wholeFrom + 1 : width + 2;
-    const int rightFrom = split ? ((wholeTo - 1) & ~1) : width + 2;
-    if constexpr (std::is_same<Divide, DoubleDivide>::value)
-        divide.setColumns(leftTo, rightFrom, width + 2, rx, width);
-    std::memset(sums, 0, sizeof(Sum) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        addRow(sums, source.row(y), width);
-    int factorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
-        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
-        if (rows != factorRows) {
-            factorRows = rows;
-            setRowFactors(divide, rows, rx, width, leftTo, rightFrom);
-        }
-        SweptRow<Divide, Sum> row{sums,
-                                  entering,
-                                  leaving,
-                                  divide,
-                                  rx,
-                                  wholeFrom,
-                                  wholeTo,
-                                  out + static_cast<size_t>(yy) * width,
-                                  _mm256_setzero_si256()};
-        sweepRow(row, width, rx, prefix);
-    }
-}
-
-/// blurRows with 16-bit column sums where the window's rows allow.
-template <typename Divide>
-void blurRowsOf(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-                uint32_t* scratch) {
-    if (255 * (std::min<int64_t>(2 * static_cast<int64_t>(ry), height - 1) + 1) <= 65535)
-        blurRows<Divide, uint16_t>(source, width, height, rx, ry, out, scratch);
-    else
-        blurRows<Divide, uint32_t>(source, width, height, rx, ry, out, scratch);
-}
-
 // Small windows, in 16-bit lanes: four pixels a vector.
 
-/// The column sums of four pixels moved by the entering and leaving rows
-/// (where present), stored, and their running sums from the first of them.
-template <bool Enter, bool Leave>
-TAVRELLE_AVX2 inline __m256i moveShortColumns(uint16_t* sums, const uint32_t* entering,
-                                              const uint32_t* leaving, int x) {
-    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
-    if (Enter)
-        c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
-                                    reinterpret_cast<const __m128i*>(entering + x))));
-    if (Leave)
-        c = _mm256_sub_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
-                                    reinterpret_cast<const __m128i*>(leaving + x))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
+/// The running sums of four columns' 16-bit sums from the first of them.
+TAVRELLE_AVX2 inline __m256i shortRunning(__m256i c) {
     // A pixel's four sums are one 64-bit lane: within each half, then the
     // first half's total into the second.
     c = _mm256_add_epi16(c, _mm256_slli_si256(c, 8));
@@ -478,24 +365,14 @@ TAVRELLE_AVX2 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
     __m256i carry = _mm256_setzero_si256();
     int x = 0;
     for (; x + 4 <= width; x += 4) {
-        const __m256i running = moveShortColumns<Enter, Leave>(sums, entering, leaving, x);
+        const __m256i running = shortRunning(moveSixteen<Enter, Leave>(sums, entering, leaving, x));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x + 1)),
                             _mm256_add_epi16(running, carry));
         carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(running, 0xFF));
     }
     if (x < width) {
-        // One to three pixels, moved in copies padded with zeros.
-        const int count = width - x;
-        alignas(32) uint16_t tailSums[16] = {};
-        alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
-        std::copy(sums + 4 * x, sums + 4 * width, tailSums);
-        if (Enter)
-            std::copy(entering + x, entering + width, tailEntering);
-        if (Leave)
-            std::copy(leaving + x, leaving + width, tailLeaving);
         const __m256i running =
-            moveShortColumns<Enter, Leave>(tailSums, tailEntering, tailLeaving, 0);
-        std::copy(tailSums, tailSums + 4 * count, sums + 4 * x);
+            shortRunning(moveSixteenAtEnd<Enter, Leave>(sums, entering, leaving, x, width - x));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x + 1)),
                             _mm256_add_epi16(running, carry));
     }
@@ -534,12 +411,10 @@ TAVRELLE_AVX2 inline __m256i shortMeans(const uint16_t* padded, const ShortRowDi
                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
     // Every window here has at most kShortWindowLimit pixels, far below
     // kFloatWindowLimit.
-    const __m256i copies = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const __m256i lowMeans = FloatDivide::apply(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(sums)),
-                                                twoColumns(d.factors + x, copies));
-    const __m256i highMeans =
-        FloatDivide::apply(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(sums, 1)),
-                           twoColumns(d.factors + x + 2, copies));
+                                                twoColumns(d.factors + x));
+    const __m256i highMeans = FloatDivide::apply(
+        _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sums, 1)), twoColumns(d.factors + x + 2));
     // The pack interleaves by 128-bit lanes: pixels 0, 2, then 1, 3.
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(lowMeans, highMeans), 0xD8);
 }
@@ -635,17 +510,20 @@ TAVRELLE_AVX2 void blurShortRows(RowSource& source, int width, int height, int r
 
 TAVRELLE_AVX2 void boxBlurAvx2(RowSource& source, int width, int height, int rx, int ry,
                                uint32_t* out, uint32_t* scratch) {
-    const int64_t smallest =
-        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
-    const int64_t largest = blurWindowPixels(width, height, rx, ry);
-    if (largest <= kShortWindowLimit && smallest >= 2)
+    switch (blurDivision(width, height, rx, ry)) {
+    case BlurDivision::Short:
         blurShortRows(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kFloatWindowLimit)
-        blurRowsOf<FloatDivide>(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kCorrectedWindowLimit)
-        blurRowsOf<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
-    else
-        blurRowsOf<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Float:
+        blurRowsOf<SweptRow, FloatDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Corrected:
+        blurRowsOf<SweptRow, CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Double:
+        blurRowsOf<SweptRow, DoubleDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    }
 }
 
 } // namespace tavrelle

@@ -88,20 +88,6 @@ TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
     carryInOut = carry;
 }
 
-/// updateColumns for the rows that enter and leave (null: none).
-TAVRELLE_AVX512 inline void updateColumnsOf(uint32_t* sums, const uint32_t* entering,
-                                            const uint32_t* leaving, int from, int to,
-                                            uint32_t* prefix, __m512i& carry) {
-    if (entering && leaving)
-        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
-    else if (entering)
-        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
-    else if (leaving)
-        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
-    else
-        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
-}
-
 /// The pixel counts of the windows of sixteen columns from x on, with
 /// `rows` rows, as 32-bit lanes (columns past the image count the image
 /// columns within rx of them, at least one; no output pixel uses them).
@@ -313,7 +299,12 @@ template <typename Divide> struct SweptRow {
     uint32_t* target;
     __m512i carry;
     TAVRELLE_AVX512 void update(int from, int to, uint32_t* at) {
-        updateColumnsOf(sums, entering, leaving, from, to, at, carry);
+        using Update =
+            void (*)(uint32_t*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m512i&);
+        byRowsPresent<Update>(entering, leaving, updateColumns<true, true>,
+                              updateColumns<true, false>, updateColumns<false, true>,
+                              updateColumns<false, false>)(sums, entering, leaving, from, to, at,
+                                                           carry);
     }
     TAVRELLE_AVX512 void total(uint32_t* at, int entries) {
         for (int k = 0; k < entries; k += 4)
@@ -533,17 +524,20 @@ TAVRELLE_AVX512 void blurShortRows(RowSource& source, int width, int height, int
 
 TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int rx, int ry,
                                    uint32_t* out, uint32_t* scratch) {
-    const int64_t smallest =
-        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
-    const int64_t largest = blurWindowPixels(width, height, rx, ry);
-    if (largest <= kShortWindowLimit && smallest >= 2)
+    switch (blurDivision(width, height, rx, ry)) {
+    case BlurDivision::Short:
         blurShortRows(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kFloatWindowLimit)
+        break;
+    case BlurDivision::Float:
         blurRows<FloatDivide>(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kCorrectedWindowLimit)
+        break;
+    case BlurDivision::Corrected:
         blurRows<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
-    else
+        break;
+    case BlurDivision::Double:
         blurRows<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    }
 }
 
 } // namespace tavrelle

@@ -129,6 +129,89 @@ private:
     int zeroed_ = 0; ///< leading entries known to be zero
 };
 
+/// How the vector versions divide the window sums of radii rx, ry over a
+/// width x height image: in 16-bit lanes (kShortWindowLimit; needs windows
+/// of two pixels or more), in single precision (kFloatWindowLimit),
+/// corrected (kCorrectedWindowLimit), or in double precision.
+enum class BlurDivision { Short, Float, Corrected, Double };
+BlurDivision blurDivision(int width, int height, int rx, int ry);
+
+/// The columns of a row whose windows are clipped, which the SSE2 and AVX2
+/// versions divide one by one, for vectors of `pixels` pixels (1 or 2):
+/// 0..leftTo - 1 and rightFrom..end - 1 (past the image: such vectors
+/// reach it). Columns wholeFrom..wholeTo - 1 have whole windows.
+struct EdgeColumns {
+    int wholeFrom, wholeTo, leftTo, rightFrom, end;
+    EdgeColumns(int width, int rx, int pixels);
+    /// Calls f(x) for every edge column x.
+    template <typename F> void each(F&& f) const {
+        for (int x = 0; x < leftTo; ++x)
+            f(x);
+        for (int x = std::max(rightFrom, leftTo); x < end; ++x)
+            f(x);
+    }
+};
+
+/// The window pixel count of column x with `rows` rows (columns past the
+/// image count at least one pixel; no output pixel uses them).
+int64_t columnCount(int x, int rows, int rx, int width);
+
+// The factors of the SSE2 and AVX2 versions' ways of dividing, per edge
+// column and for the whole windows, computed in scalar code; each version
+// keeps the whole windows' factors in vectors besides.
+
+/// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
+struct FloatFactors {
+    float* table; ///< per edge column
+    float whole = 0;
+    explicit FloatFactors(void* space) : table(static_cast<float*>(space)) {}
+    void setColumns(const EdgeColumns&, int, int) {}
+    void setRows(int rows, const EdgeColumns& edges, int rx, int width);
+};
+
+/// Windows of up to kCorrectedWindowLimit pixels: the float just above
+/// 1 / n and n, for a quotient corrected by one where t * n > S.
+struct CorrectedFactors {
+    float* table; ///< per edge column: 1 / n from above, then n
+    float wholeReciprocal = 0, wholeCount = 0;
+    explicit CorrectedFactors(void* space) : table(static_cast<float*>(space)) {}
+    void setColumns(const EdgeColumns&, int, int) {}
+    void setRows(int rows, const EdgeColumns& edges, int rx, int width);
+};
+
+/// Larger windows, in double precision (kDoubleBias): per edge column
+/// 1 / columns, and for the row's count of rows f and doubleOffset(f).
+struct DoubleFactors {
+    double* columns;
+    double* factors = nullptr;
+    double* offsets = nullptr;
+    double whole = 0, wholeOffset = 0;
+    explicit DoubleFactors(void* space) : columns(static_cast<double*>(space)) {}
+    void setColumns(const EdgeColumns& edges, int rx, int width);
+    void setRows(int rows, const EdgeColumns& edges, int rx, int width);
+};
+
+/// The one of four versions of a function for a row entering and one
+/// leaving or not (null: none).
+template <typename F>
+F byRowsPresent(const uint32_t* entering, const uint32_t* leaving, F both, F enteringOnly,
+                F leavingOnly, F neither) {
+    if (entering && leaving)
+        return both;
+    if (entering)
+        return enteringOnly;
+    return leaving ? leavingOnly : neither;
+}
+
+/// Entries the prefix window of a vector version needs: a step keeps the
+/// prefix from at most 2 rx + 16 columns before it and writes up to rx + 7
+/// past its end, at most kRowStep + 3 rx + 23 entries; a whole row
+/// (w + 2 rx + 8 entries) fits the space of 3 w + 8.
+inline int64_t prefixCapacity(int width, int rx) {
+    return std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
+                             4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64);
+}
+
 /// One output row of a vector version: the column sums moved by the row
 /// entering and the one leaving, their running prefix in steps of kRowStep
 /// columns, and the window means of each pixel once its prefix is written.
@@ -167,6 +250,54 @@ template <typename Row> void sweepRow(Row& row, int width, int rx, PrefixWindow&
             done = ready;
         }
     }
+}
+
+/// The rows of the SSE2 and AVX2 versions: running column sums of type
+/// Sum, and per output row sweepRow. `Row` does one row's vector work
+/// (sweepRow), made as Row(sums, entering, leaving, divide, rx, wholeFrom,
+/// wholeTo, target); Row::kPixels pixels share a vector of factors;
+/// Row::addRow(sums, row, width) adds a row to the sums. `Divide`, made
+/// from the factors' scratch space, takes setColumns(edges, rx, width)
+/// once and setRows(rows, edges, rx, width) for each count of rows.
+template <typename Row, typename Divide, typename Sum>
+void blurRowsWith(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                  uint32_t* scratch) {
+    BoxBlurScratch parts(scratch, width);
+    Sum* sums = reinterpret_cast<Sum*>(parts.sums);
+    PrefixWindow prefix(parts.prefix, prefixCapacity(width, rx));
+    const EdgeColumns edges(width, rx, Row::kPixels);
+    Divide divide(parts.factors);
+    divide.setColumns(edges, rx, width);
+    std::memset(sums, 0, sizeof(Sum) * 4 * width);
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        Row::addRow(sums, source.row(y), width);
+    int factorRows = 0;
+    for (int yy = 0; yy < height; ++yy) {
+        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
+        if (rows != factorRows) {
+            factorRows = rows;
+            divide.setRows(rows, edges, rx, width);
+        }
+        Row row(sums, entering, leaving, divide, rx, edges.wholeFrom, edges.wholeTo,
+                out + static_cast<size_t>(yy) * width);
+        sweepRow(row, width, rx, prefix);
+    }
+}
+
+/// blurRowsWith with 16-bit column sums where the window's rows allow
+/// (255 times the rows fits 16 bits), else 32-bit ones.
+template <template <typename, typename> class Row, typename Divide>
+void blurRowsOf(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                uint32_t* scratch) {
+    if (255 * (std::min<int64_t>(2 * static_cast<int64_t>(ry), height - 1) + 1) <= 65535)
+        blurRowsWith<Row<Divide, uint16_t>, Divide, uint16_t>(source, width, height, rx, ry, out,
+                                                              scratch);
+    else
+        blurRowsWith<Row<Divide, uint32_t>, Divide, uint32_t>(source, width, height, rx, ry, out,
+                                                              scratch);
 }
 
 } // namespace tavrelle

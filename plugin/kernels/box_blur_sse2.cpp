@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace tavrelle {
 namespace {
@@ -132,77 +131,46 @@ TAVRELLE_SSE2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
     carryInOut = carry;
 }
 
-/// updateColumns for the rows that enter and leave (null: none).
-template <typename Sum>
-TAVRELLE_SSE2 inline void updateColumnsOf(Sum* sums, const uint32_t* entering,
-                                          const uint32_t* leaving, int from, int to,
-                                          uint32_t* prefix, __m128i& carry) {
-    if (entering && leaving)
-        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
-    else if (entering)
-        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
-    else if (leaving)
-        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
-    else
-        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
-}
-
-/// The window pixel counts of the columns near the image's edges, with
-/// `rows` rows (columns past the image count at least one pixel; no output
-/// pixel uses them).
-inline int64_t columnCount(int x, int rows, int rx, int width) {
-    return static_cast<int64_t>(rows) * std::max(clippedSpan(x, rx, width), 1);
-}
-
 /// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
-struct FloatDivide {
-    float* table; ///< one factor per column near the edges
-    __m128 whole; ///< the factor of the whole windows
+struct FloatDivide : FloatFactors {
+    __m128 wholeVector;
     TAVRELLE_SSE2 explicit FloatDivide(void* space)
-        : table(static_cast<float*>(space)), whole(_mm_setzero_ps()) {}
-    TAVRELLE_SSE2 void setWhole(int64_t n) { whole = _mm_set1_ps(reciprocalAbove(n)); }
-    void fillColumns(int from, int to, int rows, int rx, int width) {
-        for (int x = from; x < to; ++x)
-            table[x] = reciprocalAbove(columnCount(x, rows, rx, width));
+        : FloatFactors(space), wholeVector(_mm_setzero_ps()) {}
+    TAVRELLE_SSE2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        FloatFactors::setRows(rows, edges, rx, width);
+        wholeVector = _mm_set1_ps(whole);
     }
     TAVRELLE_SSE2 static __m128i apply(__m128i sums, __m128 factor) {
         return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sums), factor));
     }
-    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const { return apply(sums, whole); }
+    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const { return apply(sums, wholeVector); }
     TAVRELLE_SSE2 __m128i columnMeans(__m128i sums, int x) const {
         return apply(sums, _mm_set1_ps(table[x]));
     }
 };
 
-/// Windows of up to kCorrectedWindowLimit pixels: the float just above
-/// 1 / n, and the quotient corrected by one where t * n > S.
-struct CorrectedFloatDivide {
-    float* table; ///< per column near the edges: 1 / n from above, then n
-    __m128 wholeReciprocal, wholeCount;
+/// Windows of up to kCorrectedWindowLimit pixels: the quotient corrected by
+/// one where t * n > S.
+struct CorrectedFloatDivide : CorrectedFactors {
+    __m128 wholeReciprocalVector, wholeCountVector;
     TAVRELLE_SSE2 explicit CorrectedFloatDivide(void* space)
-        : table(static_cast<float*>(space)), wholeReciprocal(_mm_setzero_ps()),
-          wholeCount(_mm_setzero_ps()) {}
-    TAVRELLE_SSE2 void setWhole(int64_t n) {
-        wholeReciprocal = _mm_set1_ps(reciprocalAbove(n));
-        wholeCount = _mm_set1_ps(static_cast<float>(n));
-    }
-    void fillColumns(int from, int to, int rows, int rx, int width) {
-        for (int x = from; x < to; ++x) {
-            const int64_t n = columnCount(x, rows, rx, width);
-            table[2 * x] = reciprocalAbove(n);
-            table[2 * x + 1] = static_cast<float>(n);
-        }
+        : CorrectedFactors(space), wholeReciprocalVector(_mm_setzero_ps()),
+          wholeCountVector(_mm_setzero_ps()) {}
+    TAVRELLE_SSE2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        CorrectedFactors::setRows(rows, edges, rx, width);
+        wholeReciprocalVector = _mm_set1_ps(wholeReciprocal);
+        wholeCountVector = _mm_set1_ps(wholeCount);
     }
     TAVRELLE_SSE2 static __m128i apply(__m128i sums, __m128 reciprocal, __m128 count) {
         const __m128 s = _mm_cvtepi32_ps(sums);
-        // The truncated quotient (below 2^24) as a float.
+        // The truncated quotient (below 2^24) as an integer and as a float.
         const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(s, reciprocal));
         const __m128 over = _mm_cmpgt_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), count), s);
         // over is -1 where the quotient is one too large.
         return _mm_add_epi32(q, _mm_castps_si128(over));
     }
     TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const {
-        return apply(sums, wholeReciprocal, wholeCount);
+        return apply(sums, wholeReciprocalVector, wholeCountVector);
     }
     TAVRELLE_SSE2 __m128i columnMeans(__m128i sums, int x) const {
         return apply(sums, _mm_set1_ps(table[2 * x]), _mm_set1_ps(table[2 * x + 1]));
@@ -210,36 +178,15 @@ struct CorrectedFloatDivide {
 };
 
 /// Larger windows, in double precision: see kDoubleBias.
-struct DoubleDivide {
-    /// Per column near the edges: 1 / columns; then, for the row's count of
-    /// rows, f and 2^31 * f + the bias.
-    double* columns;
-    double* factors;
-    double* offsets;
-    __m128d whole, wholeOffset;
-    int leftTo = 0, rightFrom = 0, end = 0;
+struct DoubleDivide : DoubleFactors {
+    __m128d wholeVector, wholeOffsetVector;
     TAVRELLE_SSE2 explicit DoubleDivide(void* space)
-        : columns(static_cast<double*>(space)), factors(nullptr), offsets(nullptr),
-          whole(_mm_setzero_pd()), wholeOffset(_mm_setzero_pd()) {}
-    /// The columns near the edges: 0..leftTo - 1 and rightFrom..end - 1.
-    void setColumns(int left, int right, int last, int rx, int width) {
-        leftTo = left;
-        rightFrom = right;
-        end = last;
-        factors = columns + end;
-        offsets = factors + end;
-        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1)
-            columns[x] = 1.0 / std::max(clippedSpan(x, rx, width), 1);
+        : DoubleFactors(space), wholeVector(_mm_setzero_pd()), wholeOffsetVector(_mm_setzero_pd()) {
     }
-    TAVRELLE_SSE2 void setRows(int rows, int wholeColumns) {
-        const double rowFactor = 1.0 / rows;
-        const double f = rowFactor * (1.0 / wholeColumns);
-        whole = _mm_set1_pd(f);
-        wholeOffset = _mm_set1_pd(doubleOffset(f));
-        for (int x = 0; x < end; x = x + 1 == leftTo ? std::max(rightFrom, leftTo) : x + 1) {
-            factors[x] = rowFactor * columns[x];
-            offsets[x] = doubleOffset(factors[x]);
-        }
+    TAVRELLE_SSE2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        DoubleFactors::setRows(rows, edges, rx, width);
+        wholeVector = _mm_set1_pd(whole);
+        wholeOffsetVector = _mm_set1_pd(wholeOffset);
     }
     TAVRELLE_SSE2 static __m128i apply(__m128i sums, __m128d factor, __m128d offset) {
         const __m128i shifted = _mm_xor_si128(sums, _mm_set1_epi32(INT32_MIN));
@@ -249,11 +196,37 @@ struct DoubleDivide {
             _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(shifted, 0xEE)), factor), offset));
         return _mm_unpacklo_epi64(low, high);
     }
-    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const { return apply(sums, whole, wholeOffset); }
+    TAVRELLE_SSE2 __m128i wholeMeans(__m128i sums) const {
+        return apply(sums, wholeVector, wholeOffsetVector);
+    }
     TAVRELLE_SSE2 __m128i columnMeans(__m128i sums, int x) const {
         return apply(sums, _mm_set1_pd(factors[x]), _mm_set1_pd(offsets[x]));
     }
 };
+
+/// Adds a row to the column sums (the rows above the first window's end).
+TAVRELLE_SSE2 void addToSums(uint32_t* sums, const uint32_t* row, int width) {
+    for (int x = 0; x < width; ++x) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
+    }
+}
+
+TAVRELLE_SSE2 void addToSums(uint16_t* sums, const uint32_t* row, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(
+            s,
+            _mm_add_epi16(_mm_loadu_si128(s),
+                          _mm_unpacklo_epi8(
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero)));
+    }
+    for (; x < width; ++x)
+        for (int k = 0; k < 4; ++k)
+            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
+}
 
 /// The window sums of a pixel from the prefix: the window sum of pixel x
 /// is prefix[x + rx] - prefix[x - rx - 1] (prefix[i]: the sum of columns
@@ -273,6 +246,7 @@ TAVRELLE_SSE2 inline __m128i packMeans(__m128i a, __m128i b, __m128i c, __m128i 
 /// 16 bits.
 template <typename Divide, typename Sum> struct SweptRow {
     static constexpr int kGroup = 4;
+    static constexpr int kPixels = 1;
     Sum* sums;
     const uint32_t* entering; ///< null: none
     const uint32_t* leaving;  ///< null: none
@@ -280,8 +254,19 @@ template <typename Divide, typename Sum> struct SweptRow {
     int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
     uint32_t* target;
     __m128i carry;
+    TAVRELLE_SSE2 SweptRow(Sum* sums, const uint32_t* entering, const uint32_t* leaving,
+                           const Divide& divide, int rx, int wholeFrom, int wholeTo,
+                           uint32_t* target)
+        : sums(sums), entering(entering), leaving(leaving), divide(divide), rx(rx),
+          wholeFrom(wholeFrom), wholeTo(wholeTo), target(target), carry(_mm_setzero_si128()) {}
+    static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
     TAVRELLE_SSE2 void update(int from, int to, uint32_t* at) {
-        updateColumnsOf(sums, entering, leaving, from, to, at, carry);
+        using Update =
+            void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m128i&);
+        byRowsPresent<Update>(entering, leaving, updateColumns<true, true>,
+                              updateColumns<true, false>, updateColumns<false, true>,
+                              updateColumns<false, false>)(sums, entering, leaving, from, to, at,
+                                                           carry);
     }
     TAVRELLE_SSE2 void total(uint32_t* at, int entries) {
         for (int k = 0; k < entries; ++k)
@@ -321,108 +306,22 @@ template <typename Divide, typename Sum> struct SweptRow {
     }
 };
 
-/// Adds a row to the column sums (the rows above the first window's end).
-TAVRELLE_SSE2 void addRow(uint32_t* sums, const uint32_t* row, int width) {
-    for (int x = 0; x < width; ++x) {
-        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
-        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
-    }
-}
-
-TAVRELLE_SSE2 void addRow(uint16_t* sums, const uint32_t* row, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    int x = 0;
-    for (; x + 2 <= width; x += 2) {
-        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
-        _mm_storeu_si128(
-            s,
-            _mm_add_epi16(_mm_loadu_si128(s),
-                          _mm_unpacklo_epi8(
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)), zero)));
-    }
-    for (; x < width; ++x)
-        for (int k = 0; k < 4; ++k)
-            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
-}
-
-/// A Divide's factors for a row with `rows` rows.
-template <typename Divide>
-void setRowFactors(Divide& divide, int rows, int rx, int width, int leftTo, int rightFrom) {
-    divide.setWhole(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
-    divide.fillColumns(0, leftTo, rows, rx, width);
-    divide.fillColumns(rightFrom, width, rows, rx, width);
-}
-
-void setRowFactors(DoubleDivide& divide, int rows, int rx, int, int, int) {
-    divide.setRows(rows, 2 * rx + 1);
-}
-
-template <typename Divide, typename Sum>
-TAVRELLE_SSE2 void blurRows(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-                            uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    Sum* sums = reinterpret_cast<Sum*>(parts.sums);
-    // As in the AVX-512 version: at most kRowStep + 3 rx + 15 entries a
-    // step, and a whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
-    PrefixWindow prefix(parts.prefix,
-                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
-                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
-    Divide divide(parts.factors);
-    // Columns from wholeFrom to wholeTo share one factor; the others read
-    // one per column.
-    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
-    const bool split = wholeFrom < wholeTo;
-    const int leftTo = split ? wholeFrom : width;
-    const int rightFrom = split ? wholeTo : width;
-    if constexpr (std::is_same<Divide, DoubleDivide>::value)
-        divide.setColumns(leftTo, rightFrom, width, rx, width);
-    std::memset(sums, 0, sizeof(Sum) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        addRow(sums, source.row(y), width);
-    int factorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
-        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
-        if (rows != factorRows) {
-            factorRows = rows;
-            setRowFactors(divide, rows, rx, width, leftTo, rightFrom);
-        }
-        SweptRow<Divide, Sum> row{sums,
-                                  entering,
-                                  leaving,
-                                  divide,
-                                  rx,
-                                  wholeFrom,
-                                  wholeTo,
-                                  out + static_cast<size_t>(yy) * width,
-                                  _mm_setzero_si128()};
-        sweepRow(row, width, rx, prefix);
-    }
-}
-
-/// blurRows with 16-bit column sums where the window's rows allow.
-template <typename Divide>
-void blurRowsOf(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
-                uint32_t* scratch) {
-    if (255 * (std::min<int64_t>(2 * static_cast<int64_t>(ry), height - 1) + 1) <= 65535)
-        blurRows<Divide, uint16_t>(source, width, height, rx, ry, out, scratch);
-    else
-        blurRows<Divide, uint32_t>(source, width, height, rx, ry, out, scratch);
-}
-
 } // namespace
 
 TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx, int ry,
                                uint32_t* out, uint32_t* scratch) {
-    const int64_t largest = blurWindowPixels(width, height, rx, ry);
-    if (largest <= kFloatWindowLimit)
-        blurRowsOf<FloatDivide>(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kCorrectedWindowLimit)
-        blurRowsOf<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
-    else
-        blurRowsOf<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+    switch (blurDivision(width, height, rx, ry)) {
+    case BlurDivision::Short: // no 16-bit lanes here
+    case BlurDivision::Float:
+        blurRowsOf<SweptRow, FloatDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Corrected:
+        blurRowsOf<SweptRow, CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Double:
+        blurRowsOf<SweptRow, DoubleDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    }
 }
 
 } // namespace tavrelle
