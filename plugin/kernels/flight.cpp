@@ -229,9 +229,12 @@ TAVRELLE_SSSE3 inline uint32_t blendPixel(uint32_t s, uint32_t o, const uint64_t
 
 /// The blends of one row's pixels into their targets, in pixel order, with
 /// the targets' lines asked for ahead (they lie anywhere within 127 rows and
-/// columns).
-TAVRELLE_SSSE3 void blendRowSsse3(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                                  const uint32_t* weights, const FrameTables& tables, int width) {
+/// columns). `blend(s, o, w)` blends pixel s into o with weight w; this is
+/// inlined into each version's function, and its blend with it.
+template <typename Blend>
+inline __attribute__((always_inline)) void
+blendRowWith(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+             const uint32_t* weights, int width, const Blend& blend) {
     constexpr int kAhead = 64;
     for (int xx = 0; xx < std::min(kAhead, width); ++xx)
         if (distances[xx] != kFlightSkipped)
@@ -243,11 +246,18 @@ TAVRELLE_SSSE3 void blendRowSsse3(uint32_t* row, const uint32_t* moving, const i
         if (distances[xx] == kFlightSkipped)
             continue;
         uint32_t& target = row[xx + distances[xx]];
-        target = blendPixel(moving[xx], target, &tables.weightPairs[weights[xx]]);
+        target = blend(moving[xx], target, weights[xx]);
     }
 }
 
 namespace {
+
+struct BlendSsse3 {
+    const FrameTables& tables;
+    TAVRELLE_SSSE3 uint32_t operator()(uint32_t s, uint32_t o, uint32_t w) const {
+        return blendPixel(s, o, &tables.weightPairs[w]);
+    }
+};
 
 /// (s * (255 - w) + o * w) / 255 per channel in 16-bit lanes (each sum at
 /// most 65025), then v / 255 == (v * 32897) >> 23. `words` holds 255 - w
@@ -264,24 +274,23 @@ TAVRELLE_SSE2 inline uint32_t blendPixelSse2(uint32_t s, uint32_t o, const uint1
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
 }
 
+struct BlendSse2 {
+    const FrameTables& tables;
+    TAVRELLE_SSE2 uint32_t operator()(uint32_t s, uint32_t o, uint32_t w) const {
+        return blendPixelSse2(s, o, tables.weightWords[w]);
+    }
+};
+
 } // namespace
 
-/// blendRowSsse3 with SSE2 only.
+TAVRELLE_SSSE3 void blendRowSsse3(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                                  const uint32_t* weights, const FrameTables& tables, int width) {
+    blendRowWith(row, moving, distances, weights, width, BlendSsse3{tables});
+}
+
 TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* moving, const int32_t* distances,
                                 const uint32_t* weights, const FrameTables& tables, int width) {
-    constexpr int kAhead = 64;
-    for (int xx = 0; xx < std::min(kAhead, width); ++xx)
-        if (distances[xx] != kFlightSkipped)
-            __builtin_prefetch(row + xx + distances[xx], 1, 3);
-    for (int xx = 0; xx < width; ++xx) {
-        const int ahead = xx + kAhead;
-        if (ahead < width && distances[ahead] != kFlightSkipped)
-            __builtin_prefetch(row + ahead + distances[ahead], 1, 3);
-        if (distances[xx] == kFlightSkipped)
-            continue;
-        uint32_t& target = row[xx + distances[xx]];
-        target = blendPixelSse2(moving[xx], target, tables.weightWords[weights[xx]]);
-    }
+    blendRowWith(row, moving, distances, weights, width, BlendSse2{tables});
 }
 
 namespace {
