@@ -53,6 +53,15 @@ BlurDivision blurDivision(int width, int height, int rx, int ry) {
     return BlurDivision::Double;
 }
 
+ShortRowParts::ShortRowParts(uint32_t* space, int width, int rx)
+    : scratch(space, width), width(width), rx(rx) {
+    sums = reinterpret_cast<uint16_t*>(scratch.sums);
+    padded = reinterpret_cast<uint16_t*>(scratch.prefix);
+    prefix = padded + 4 * rx;
+    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
+    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
+}
+
 EdgeColumns::EdgeColumns(int width, int rx, int pixels) {
     wholeFrom = std::min(rx, width);
     wholeTo = width - rx;

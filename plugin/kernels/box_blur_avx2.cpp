@@ -274,29 +274,20 @@ TAVRELLE_AVX2 inline __m256i packMeans(__m256i a, __m256i b, __m256i c, __m256i 
 
 /// The vector work of one output row (sweepRow), with column sums of 32 or
 /// 16 bits.
-template <typename Divide, typename Sum> struct SweptRow {
+template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum> {
     static constexpr int kGroup = 8;
     static constexpr int kPixels = 2;
-    Sum* sums;
-    const uint32_t* entering; ///< null: none
-    const uint32_t* leaving;  ///< null: none
-    const Divide& divide;
-    int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
-    uint32_t* target;
     __m256i carry;
-    TAVRELLE_AVX2 SweptRow(Sum* sums, const uint32_t* entering, const uint32_t* leaving,
-                           const Divide& divide, int rx, int wholeFrom, int wholeTo,
-                           uint32_t* target)
-        : sums(sums), entering(entering), leaving(leaving), divide(divide), rx(rx),
-          wholeFrom(wholeFrom), wholeTo(wholeTo), target(target), carry(_mm256_setzero_si256()) {}
+    TAVRELLE_AVX2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
+        : RowParts<Divide, Sum>(parts), carry(_mm256_setzero_si256()) {}
     static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
     TAVRELLE_AVX2 void update(int from, int to, uint32_t* at) {
         using Update =
             void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m256i&);
-        byRowsPresent<Update>(entering, leaving, updateColumns<true, true>,
+        byRowsPresent<Update>(this->entering, this->leaving, updateColumns<true, true>,
                               updateColumns<true, false>, updateColumns<false, true>,
-                              updateColumns<false, false>)(sums, entering, leaving, from, to, at,
-                                                           carry);
+                              updateColumns<false, false>)(this->sums, this->entering,
+                                                           this->leaving, from, to, at, carry);
     }
     TAVRELLE_AVX2 void total(uint32_t* at, int entries) {
         for (int k = 0; k < entries; k += 2)
@@ -305,9 +296,10 @@ template <typename Divide, typename Sum> struct SweptRow {
     /// The means of pixels x and x + 1, whose windows may be clipped; `low`
     /// points at prefix[x - rx - 1], `high` at prefix[x + rx].
     TAVRELLE_AVX2 __m256i anyMeans(const uint32_t* low, const uint32_t* high, int x) const {
-        const __m256i sums = windowSums(low, high);
-        return x >= wholeFrom && x + 2 <= wholeTo ? divide.wholeMeans(sums)
-                                                  : divide.columnMeans(sums, x);
+        const __m256i windowSum = windowSums(low, high);
+        return x >= this->wholeFrom && x + 2 <= this->wholeTo
+                   ? this->divide.wholeMeans(windowSum)
+                   : this->divide.columnMeans(windowSum, x);
     }
     /// Eight pixels from x on.
     TAVRELLE_AVX2 __m256i anyMeans8(const uint32_t* low, const uint32_t* high, int x) const {
@@ -317,16 +309,16 @@ template <typename Divide, typename Sum> struct SweptRow {
     }
     /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
     TAVRELLE_AVX2 void means(const uint32_t* low, int from, int to) const {
-        const Divide& d = divide;
-        uint32_t* out = target;
-        const uint32_t* high = low + 4 * (2 * rx + 1);
+        const Divide& d = this->divide;
+        uint32_t* out = this->target;
+        const uint32_t* high = low + 4 * (2 * this->rx + 1);
         // Pixels of clipped windows, eight at a time, while any is left of
         // the whole windows; then eight of whole windows at a time; then
         // the rest.
         int x = from;
-        for (; x + 8 <= to && x < wholeFrom; x += 8, low += 32, high += 32)
+        for (; x + 8 <= to && x < this->wholeFrom; x += 8, low += 32, high += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), anyMeans8(low, high, x));
-        const int wholeEnd = std::min(to, wholeTo);
+        const int wholeEnd = std::min(to, this->wholeTo);
         for (; x + 8 <= wholeEnd; x += 8, low += 32, high += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
                                 packMeans(d.wholeMeans(windowSums(low, high)),
@@ -455,56 +447,45 @@ TAVRELLE_AVX2 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors
     }
 }
 
-TAVRELLE_AVX2 void blurShortRows(RowSource& source, int width, int height, int rx, int ry,
-                                 uint32_t* out, uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    auto* sums = reinterpret_cast<uint16_t*>(parts.sums);
-    // prefix[i] for i = -rx..width + rx + 10 at padded[i + rx]: the sum of
-    // columns 0..i - 1.
-    auto* padded = reinterpret_cast<uint16_t*>(parts.prefix);
-    uint16_t* prefix = padded + 4 * rx;
-    auto* factors = static_cast<float*>(parts.factors);
-    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
-    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
-    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
-    ShortRowDivisors divisors{factors, _mm256_setzero_si256(), _mm_setzero_si128(), wholeFrom,
-                              wholeTo};
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        updateShortColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
-    int divisorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const bool enter = yy + ry < height;
-        const bool leave = yy - ry - 1 >= 0;
-        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
-        if (enter && leave)
-            updateShortColumns<true, true>(sums, entering, leaving, width, prefix);
-        else if (enter)
-            updateShortColumns<true, false>(sums, entering, nullptr, width, prefix);
-        else if (leave)
-            updateShortColumns<false, true>(sums, nullptr, leaving, width, prefix);
-        rows += static_cast<int>(enter) - static_cast<int>(leave);
-        if (rows != divisorRows) {
-            divisorRows = rows;
-            const ShortDivisor whole = shortDivisor(rows * clippedSpan(wholeFrom, rx, width));
-            divisors.wholeMultiplier = _mm256_set1_epi16(static_cast<short>(whole.multiplier));
-            divisors.wholeShift = _mm_cvtsi32_si128(whole.shift);
-            // The groups of four that reach a column of a clipped window.
-            for (int x = 0; x < width + 4; ++x) {
-                if (x == (wholeFrom & ~3) + 4 && ((wholeTo - 4) & ~3) > x)
-                    x = (wholeTo - 4) & ~3; // skip the groups of whole windows
-                factors[x] = reciprocalAbove(columnCount(x, rows, rx, width));
-            }
+/// The 16-bit rows' vector work (blurShortRowsWith).
+class ShortRows : ShortRowParts {
+public:
+    TAVRELLE_AVX2 ShortRows(uint32_t* space, int width, int rx)
+        : ShortRowParts(space, width, rx), divisors_{static_cast<float*>(scratch.factors),
+                                                     _mm256_setzero_si256(), _mm_setzero_si128(),
+                                                     std::min(rx, width), width - rx} {}
+    TAVRELLE_AVX2 void update(const uint32_t* entering, const uint32_t* leaving) {
+        using Update = void (*)(uint16_t*, const uint32_t*, const uint32_t*, int, uint16_t*);
+        byRowsPresent<Update>(entering, leaving, updateShortColumns<true, true>,
+                              updateShortColumns<true, false>, updateShortColumns<false, true>,
+                              updateShortColumns<false, false>)(sums, entering, leaving, width,
+                                                                prefix);
+    }
+    TAVRELLE_AVX2 void setRows(int rows) {
+        const int wholeFrom = divisors_.wholeFrom, wholeTo = divisors_.wholeTo;
+        const ShortDivisor whole = shortDivisor(rows * clippedSpan(wholeFrom, rx, width));
+        divisors_.wholeMultiplier = _mm256_set1_epi16(static_cast<short>(whole.multiplier));
+        divisors_.wholeShift = _mm_cvtsi32_si128(whole.shift);
+        // The groups of four that reach a column of a clipped window.
+        auto* factors = static_cast<float*>(scratch.factors);
+        for (int x = 0; x < width + 4; ++x) {
+            if (x == (wholeFrom & ~3) + 4 && ((wholeTo - 4) & ~3) > x)
+                x = (wholeTo - 4) & ~3; // skip the groups of whole windows
+            factors[x] = reciprocalAbove(columnCount(x, rows, rx, width));
         }
+    }
+    TAVRELLE_AVX2 void means(uint32_t* target) {
         // The row's sum right of the image.
         const __m256i total = _mm256_broadcastq_epi64(
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
         for (int i = width + 1; i <= width + rx + 7; i += 4)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * i), total);
-        shortWindowRow(padded, divisors, width, rx, out + static_cast<size_t>(yy) * width);
+        shortWindowRow(padded, divisors_, width, rx, target);
     }
-}
+
+private:
+    ShortRowDivisors divisors_;
+};
 
 } // namespace
 
@@ -512,7 +493,7 @@ TAVRELLE_AVX2 void boxBlurAvx2(RowSource& source, int width, int height, int rx,
                                uint32_t* out, uint32_t* scratch) {
     switch (blurDivision(width, height, rx, ry)) {
     case BlurDivision::Short:
-        blurShortRows(source, width, height, rx, ry, out, scratch);
+        blurShortRowsWith<ShortRows>(source, width, height, rx, ry, out, scratch);
         break;
     case BlurDivision::Float:
         blurRowsOf<SweptRow, FloatDivide>(source, width, height, rx, ry, out, scratch);

@@ -233,9 +233,28 @@ struct DoubleDivide {
 /// The factors of one row: one per column near the edges, one set for the
 /// columns of whole windows.
 template <typename Divide> struct RowFactors {
-    const typename Divide::Factor* columns;
+    typename Divide::Factor* columns;
     typename Divide::Vector whole;
     int wholeFrom, wholeTo; ///< columns whose windows are whole
+    int leftTo, rightFrom;  ///< the columns before and from which have factors of their own
+    TAVRELLE_AVX512 RowFactors(void* space, int width, int rx)
+        : columns(reinterpret_cast<typename Divide::Factor*>(space)), whole(Divide::wholeWindow(1)),
+          wholeFrom(std::min(rx, width)), wholeTo(width - rx) {
+        // Groups of four columns from wholeFrom to wholeTo share one factor;
+        // the others read one per column, computed for the columns they
+        // cover.
+        const bool split = wholeFrom + 3 < wholeTo - 3;
+        leftTo = split ? wholeFrom + 3 : width + 3;
+        rightFrom = split ? ((wholeTo - 3) & ~15) : width + 3;
+    }
+    /// The factors for `rows` rows.
+    TAVRELLE_AVX512 void setRows(int rows, int rx, int width) {
+        if (wholeFrom < wholeTo)
+            whole = Divide::wholeWindow(static_cast<int64_t>(rows) *
+                                        (2 * static_cast<int64_t>(rx) + 1));
+        Divide::fillColumns(columns, 0, leftTo, rows, rx, width);
+        Divide::fillColumns(columns, rightFrom, width + 3, rows, rx, width);
+    }
     /// The factors of the four pixels from x on.
     TAVRELLE_AVX512 typename Divide::Vector at(int x) const {
         return x >= wholeFrom && x + 4 <= wholeTo ? whole : Divide::columnsAt(columns, x);
@@ -298,6 +317,10 @@ template <typename Divide> struct SweptRow {
     int rx;
     uint32_t* target;
     __m512i carry;
+    TAVRELLE_AVX512 SweptRow(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                             const RowFactors<Divide>& factors, int rx, uint32_t* target)
+        : sums(sums), entering(entering), leaving(leaving), factors(factors), rx(rx),
+          target(target), carry(_mm512_setzero_si512()) {}
     TAVRELLE_AVX512 void update(int from, int to, uint32_t* at) {
         using Update =
             void (*)(uint32_t*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m512i&);
@@ -320,47 +343,21 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
                               uint32_t* out, uint32_t* scratch) {
     BoxBlurScratch parts(scratch, width);
     uint32_t* sums = parts.sums;
-    // A step keeps the prefix from at most 2 rx + 16 columns before it and
-    // writes up to rx + 7 past its end: at most kRowStep + 3 rx + 23
-    // entries. A whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
-    PrefixWindow prefix(parts.prefix,
-                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
-                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
-    using Factor = typename Divide::Factor;
-    auto* factors = reinterpret_cast<Factor*>(parts.factors);
-    // Groups of four columns from wholeFrom to wholeTo share one factor; the
-    // others read one per column, computed for the columns they cover.
-    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
-    const bool split = wholeFrom + 3 < wholeTo - 3;
-    const int leftTo = split ? wholeFrom + 3 : width + 3;
-    const int rightFrom = split ? ((wholeTo - 3) & ~15) : width + 3;
-    RowFactors<Divide> rowFactors{factors, Divide::wholeWindow(1), wholeFrom, wholeTo};
+    PrefixWindow prefix(parts.prefix, prefixCapacity(width, rx));
+    RowFactors<Divide> rowFactors(parts.factors, width, rx);
     std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        addRow(sums, source.row(y), width);
     int factorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
-        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
-        if (rows != factorRows) {
-            factorRows = rows;
-            if (wholeFrom < wholeTo)
-                rowFactors.whole = Divide::wholeWindow(static_cast<int64_t>(rows) *
-                                                       (2 * static_cast<int64_t>(rx) + 1));
-            Divide::fillColumns(factors, 0, leftTo, rows, rx, width);
-            Divide::fillColumns(factors, rightFrom, width + 3, rows, rx, width);
-        }
-        SweptRow<Divide> row{sums,
-                             entering,
-                             leaving,
-                             rowFactors,
-                             rx,
-                             out + static_cast<size_t>(yy) * width,
-                             _mm512_setzero_si512()};
-        sweepRow(row, width, rx, prefix);
-    }
+    walkRows(
+        source, height, ry, [&](const uint32_t* row) { addRow(sums, row, width); },
+        [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
+            if (rows != factorRows) {
+                factorRows = rows;
+                rowFactors.setRows(rows, rx, width);
+            }
+            SweptRow<Divide> row(sums, entering, leaving, rowFactors, rx,
+                                 out + static_cast<size_t>(yy) * width);
+            sweepRow(row, width, rx, prefix);
+        });
 }
 
 // Small windows, of at most kShortWindowLimit pixels, in 16-bit lanes:
@@ -460,65 +457,56 @@ TAVRELLE_AVX512 void shortWindowRow(const uint16_t* padded, const ShortRowDiviso
                                          shortMeans(padded, divisors, x, rx));
 }
 
-TAVRELLE_AVX512 void blurShortRows(RowSource& source, int width, int height, int rx, int ry,
-                                   uint32_t* out, uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    auto* sums = reinterpret_cast<uint16_t*>(parts.sums);
-    // prefix[i] for i = -rx..width + rx + 15 at padded[i + rx], as in blurRows.
-    auto* padded = reinterpret_cast<uint16_t*>(parts.prefix);
-    uint16_t* prefix = padded + 4 * rx;
-    auto* multipliers = static_cast<uint16_t*>(parts.factors);
-    uint16_t* shifts = multipliers + 4 * static_cast<size_t>(width) + 64;
-    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
-    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
-    ShortRowDivisors divisors{
-        multipliers,         shifts,    _mm512_setzero_si512(), _mm512_setzero_si512(),
-        std::min(rx, width), width - rx};
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        updateShortColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
-    int divisorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const bool enter = yy + ry < height;
-        const bool leave = yy - ry - 1 >= 0;
-        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
-        if (enter && leave)
-            updateShortColumns<true, true>(sums, entering, leaving, width, prefix);
-        else if (enter)
-            updateShortColumns<true, false>(sums, entering, nullptr, width, prefix);
-        else if (leave)
-            updateShortColumns<false, true>(sums, nullptr, leaving, width, prefix);
-        rows += static_cast<int>(enter) - static_cast<int>(leave);
-        if (rows != divisorRows) {
-            divisorRows = rows;
-            const int edge = std::min(rx, width);
-            const ShortDivisor whole = shortDivisor(rows * clippedSpan(edge, rx, width));
-            divisors.wholeMultiplier = _mm512_set1_epi16(static_cast<short>(whole.multiplier));
-            divisors.wholeShift = _mm512_set1_epi16(static_cast<short>(whole.shift));
-            // Only the rx columns at either edge see fewer columns.
-            for (int i = 0; i < 4 * width; i += 32) { // the tables have room past their end
-                _mm512_storeu_si512(multipliers + i, divisors.wholeMultiplier);
-                _mm512_storeu_si512(shifts + i, divisors.wholeShift);
-            }
-            for (int x = 0; x < width; ++x) {
-                if (x == edge && width - rx > edge) {
-                    x = width - rx; // skip the columns of whole windows
-                    if (x >= width)
-                        break;
-                }
-                const ShortDivisor d = shortDivisor(rows * clippedSpan(x, rx, width));
-                std::fill(multipliers + 4 * x, multipliers + 4 * x + 4, d.multiplier);
-                std::fill(shifts + 4 * x, shifts + 4 * x + 4, d.shift);
-            }
+/// The 16-bit rows' vector work (blurShortRowsWith).
+class ShortRows : ShortRowParts {
+public:
+    TAVRELLE_AVX512 ShortRows(uint32_t* space, int width, int rx)
+        : ShortRowParts(space, width, rx), multipliers_(static_cast<uint16_t*>(scratch.factors)),
+          shifts_(multipliers_ + 4 * static_cast<size_t>(width) + 64),
+          divisors_{multipliers_,        shifts_,   _mm512_setzero_si512(), _mm512_setzero_si512(),
+                    std::min(rx, width), width - rx} {}
+    TAVRELLE_AVX512 void update(const uint32_t* entering, const uint32_t* leaving) {
+        using Update = void (*)(uint16_t*, const uint32_t*, const uint32_t*, int, uint16_t*);
+        byRowsPresent<Update>(entering, leaving, updateShortColumns<true, true>,
+                              updateShortColumns<true, false>, updateShortColumns<false, true>,
+                              updateShortColumns<false, false>)(sums, entering, leaving, width,
+                                                                prefix);
+    }
+    TAVRELLE_AVX512 void setRows(int rows) {
+        const int edge = std::min(rx, width);
+        const ShortDivisor whole = shortDivisor(rows * clippedSpan(edge, rx, width));
+        divisors_.wholeMultiplier = _mm512_set1_epi16(static_cast<short>(whole.multiplier));
+        divisors_.wholeShift = _mm512_set1_epi16(static_cast<short>(whole.shift));
+        // Only the rx columns at either edge see fewer columns.
+        for (int i = 0; i < 4 * width; i += 32) { // the tables have room past their end
+            _mm512_storeu_si512(multipliers_ + i, divisors_.wholeMultiplier);
+            _mm512_storeu_si512(shifts_ + i, divisors_.wholeShift);
         }
-        const __m128i total = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width));
-        const __m512i totals = _mm512_broadcastq_epi64(total);
+        for (int x = 0; x < width; ++x) {
+            if (x == edge && width - rx > edge) {
+                x = width - rx; // skip the columns of whole windows
+                if (x >= width)
+                    break;
+            }
+            const ShortDivisor d = shortDivisor(rows * clippedSpan(x, rx, width));
+            std::fill(multipliers_ + 4 * x, multipliers_ + 4 * x + 4, d.multiplier);
+            std::fill(shifts_ + 4 * x, shifts_ + 4 * x + 4, d.shift);
+        }
+    }
+    TAVRELLE_AVX512 void means(uint32_t* target) {
+        // The row's sum right of the image.
+        const __m512i totals = _mm512_broadcastq_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
         for (int i = width + 1; i <= width + rx + 8; i += 8)
             _mm512_storeu_si512(prefix + 4 * i, totals);
-        shortWindowRow(padded, divisors, width, rx, out + static_cast<size_t>(yy) * width);
+        shortWindowRow(padded, divisors_, width, rx, target);
     }
-}
+
+private:
+    uint16_t* multipliers_;
+    uint16_t* shifts_;
+    ShortRowDivisors divisors_;
+};
 
 } // namespace
 
@@ -526,7 +514,7 @@ TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int
                                    uint32_t* out, uint32_t* scratch) {
     switch (blurDivision(width, height, rx, ry)) {
     case BlurDivision::Short:
-        blurShortRows(source, width, height, rx, ry, out, scratch);
+        blurShortRowsWith<ShortRows>(source, width, height, rx, ry, out, scratch);
         break;
     case BlurDivision::Float:
         blurRows<FloatDivide>(source, width, height, rx, ry, out, scratch);

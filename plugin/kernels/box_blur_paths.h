@@ -252,10 +252,51 @@ template <typename Row> void sweepRow(Row& row, int width, int rx, PrefixWindow&
     }
 }
 
+/// What a row of the SSE2 and AVX2 versions works on besides its vectors
+/// (blurRowsWith).
+template <typename Divide, typename Sum> struct RowParts {
+    Sum* sums;
+    const uint32_t* entering; ///< null: none
+    const uint32_t* leaving;  ///< null: none
+    const Divide& divide;
+    int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
+    uint32_t* target;
+};
+
+/// What the vector versions' 16-bit rows work on (blurShortRowsWith): the
+/// 16-bit column sums, and the prefix of a whole row, prefix[i] for
+/// i = -rx..width + rx + 15 at padded[i + rx], the sum of columns 0..i - 1
+/// modulo 2^16 (zero left of the image).
+struct ShortRowParts {
+    BoxBlurScratch scratch;
+    int width, rx;
+    uint16_t* sums;
+    uint16_t* padded;
+    uint16_t* prefix;
+    ShortRowParts(uint32_t* space, int width, int rx);
+};
+
+/// The rows of a blur with vertical radius ry over `height` rows:
+/// start(row) for each source row above the first window's end, then
+/// each(yy, entering, leaving, rows) for each output row yy, with the source
+/// row entering its window and the one leaving it (null: none) and the
+/// window's count of rows.
+template <typename Start, typename Each>
+void walkRows(RowSource& source, int height, int ry, Start&& start, Each&& each) {
+    int rows = 0;
+    for (int y = 0; y < ry && y < height; ++y, ++rows)
+        start(source.row(y));
+    for (int yy = 0; yy < height; ++yy) {
+        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
+        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
+        each(yy, entering, leaving, rows);
+    }
+}
+
 /// The rows of the SSE2 and AVX2 versions: running column sums of type
 /// Sum, and per output row sweepRow. `Row` does one row's vector work
-/// (sweepRow), made as Row(sums, entering, leaving, divide, rx, wholeFrom,
-/// wholeTo, target); Row::kPixels pixels share a vector of factors;
+/// (sweepRow), made from its RowParts; Row::kPixels pixels share a vector of factors;
 /// Row::addRow(sums, row, width) adds a row to the sums. `Divide`, made
 /// from the factors' scratch space, takes setColumns(edges, rx, width)
 /// once and setRows(rows, edges, rx, width) for each count of rows.
@@ -269,22 +310,40 @@ void blurRowsWith(RowSource& source, int width, int height, int rx, int ry, uint
     Divide divide(parts.factors);
     divide.setColumns(edges, rx, width);
     std::memset(sums, 0, sizeof(Sum) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        Row::addRow(sums, source.row(y), width);
     int factorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
-        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
-        if (rows != factorRows) {
-            factorRows = rows;
-            divide.setRows(rows, edges, rx, width);
-        }
-        Row row(sums, entering, leaving, divide, rx, edges.wholeFrom, edges.wholeTo,
-                out + static_cast<size_t>(yy) * width);
-        sweepRow(row, width, rx, prefix);
-    }
+    walkRows(
+        source, height, ry, [&](const uint32_t* row) { Row::addRow(sums, row, width); },
+        [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
+            if (rows != factorRows) {
+                factorRows = rows;
+                divide.setRows(rows, edges, rx, width);
+            }
+            Row row(RowParts<Divide, Sum>{sums, entering, leaving, divide, rx, edges.wholeFrom,
+                                          edges.wholeTo, out + static_cast<size_t>(yy) * width});
+            sweepRow(row, width, rx, prefix);
+        });
+}
+
+/// The rows of the vector versions' blur in 16-bit lanes
+/// (BlurDivision::Short): `Short`, made as Short(scratch, width, rx),
+/// moves the column sums by update(entering, leaving) and writes their
+/// prefix, takes setRows(rows) for each count of rows and writes an output
+/// row by means(target).
+template <typename Short>
+void blurShortRowsWith(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
+                       uint32_t* scratch) {
+    Short rows(scratch, width, rx);
+    int divisorRows = 0;
+    walkRows(
+        source, height, ry, [&](const uint32_t* row) { rows.update(row, nullptr); },
+        [&](int yy, const uint32_t* entering, const uint32_t* leaving, int count) {
+            rows.update(entering, leaving);
+            if (count != divisorRows) {
+                divisorRows = count;
+                rows.setRows(count);
+            }
+            rows.means(out + static_cast<size_t>(yy) * width);
+        });
 }
 
 /// blurRowsWith with 16-bit column sums where the window's rows allow

@@ -244,29 +244,20 @@ TAVRELLE_SSE2 inline __m128i packMeans(__m128i a, __m128i b, __m128i c, __m128i 
 
 /// The vector work of one output row (sweepRow), with column sums of 32 or
 /// 16 bits.
-template <typename Divide, typename Sum> struct SweptRow {
+template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum> {
     static constexpr int kGroup = 4;
     static constexpr int kPixels = 1;
-    Sum* sums;
-    const uint32_t* entering; ///< null: none
-    const uint32_t* leaving;  ///< null: none
-    const Divide& divide;
-    int rx, wholeFrom, wholeTo; ///< columns wholeFrom..wholeTo - 1 have whole windows
-    uint32_t* target;
     __m128i carry;
-    TAVRELLE_SSE2 SweptRow(Sum* sums, const uint32_t* entering, const uint32_t* leaving,
-                           const Divide& divide, int rx, int wholeFrom, int wholeTo,
-                           uint32_t* target)
-        : sums(sums), entering(entering), leaving(leaving), divide(divide), rx(rx),
-          wholeFrom(wholeFrom), wholeTo(wholeTo), target(target), carry(_mm_setzero_si128()) {}
+    TAVRELLE_SSE2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
+        : RowParts<Divide, Sum>(parts), carry(_mm_setzero_si128()) {}
     static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
     TAVRELLE_SSE2 void update(int from, int to, uint32_t* at) {
         using Update =
             void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m128i&);
-        byRowsPresent<Update>(entering, leaving, updateColumns<true, true>,
+        byRowsPresent<Update>(this->entering, this->leaving, updateColumns<true, true>,
                               updateColumns<true, false>, updateColumns<false, true>,
-                              updateColumns<false, false>)(sums, entering, leaving, from, to, at,
-                                                           carry);
+                              updateColumns<false, false>)(this->sums, this->entering,
+                                                           this->leaving, from, to, at, carry);
     }
     TAVRELLE_SSE2 void total(uint32_t* at, int entries) {
         for (int k = 0; k < entries; ++k)
@@ -275,24 +266,24 @@ template <typename Divide, typename Sum> struct SweptRow {
     /// The means of pixel x, whose window may be clipped; `low` points at
     /// prefix[x - rx - 1], `high` at prefix[x + rx].
     TAVRELLE_SSE2 __m128i anyMeans(const uint32_t* low, const uint32_t* high, int x) const {
-        const __m128i sums = windowSums(low, high);
-        return x >= wholeFrom && x < wholeTo ? divide.wholeMeans(sums)
-                                             : divide.columnMeans(sums, x);
+        const __m128i windowSum = windowSums(low, high);
+        return x >= this->wholeFrom && x < this->wholeTo ? this->divide.wholeMeans(windowSum)
+                                                         : this->divide.columnMeans(windowSum, x);
     }
     /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
     TAVRELLE_SSE2 void means(const uint32_t* low, int from, int to) const {
-        const Divide& d = divide;
-        uint32_t* out = target;
-        const uint32_t* high = low + 4 * (2 * rx + 1);
+        const Divide& d = this->divide;
+        uint32_t* out = this->target;
+        const uint32_t* high = low + 4 * (2 * this->rx + 1);
         // Clipped windows while any is left of the whole windows, then four
         // whole windows at a time, then the rest.
         int x = from;
-        for (; x + 4 <= to && x < wholeFrom; x += 4, low += 16, high += 16)
+        for (; x + 4 <= to && x < this->wholeFrom; x += 4, low += 16, high += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                              packMeans(anyMeans(low, high, x), anyMeans(low + 4, high + 4, x + 1),
                                        anyMeans(low + 8, high + 8, x + 2),
                                        anyMeans(low + 12, high + 12, x + 3)));
-        const int wholeEnd = std::min(to, wholeTo);
+        const int wholeEnd = std::min(to, this->wholeTo);
         for (; x + 4 <= wholeEnd; x += 4, low += 16, high += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                              packMeans(d.wholeMeans(windowSums(low, high)),
