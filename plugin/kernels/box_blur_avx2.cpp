@@ -281,6 +281,9 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
     TAVRELLE_AVX2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
         : RowParts<Divide, Sum>(parts), carry(_mm256_setzero_si256()) {}
     static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
+    TAVRELLE_AVX2 void sweep(int width, int rx, PrefixWindow& prefix) {
+        sweepRow(*this, width, rx, prefix);
+    }
     TAVRELLE_AVX2 void update(int from, int to, uint32_t* at) {
         using Update =
             void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m256i&);
@@ -295,30 +298,36 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
     }
     /// The means of pixels x and x + 1, whose windows may be clipped; `low`
     /// points at prefix[x - rx - 1], `high` at prefix[x + rx].
-    TAVRELLE_AVX2 __m256i anyMeans(const uint32_t* low, const uint32_t* high, int x) const {
+    TAVRELLE_AVX2 static __m256i anyMeans(const Divide& d, const RowParts<Divide, Sum>& row,
+                                          const uint32_t* low, const uint32_t* high, int x) {
         const __m256i windowSum = windowSums(low, high);
-        return x >= this->wholeFrom && x + 2 <= this->wholeTo
-                   ? this->divide.wholeMeans(windowSum)
-                   : this->divide.columnMeans(windowSum, x);
+        return x >= row.wholeFrom && x + 2 <= row.wholeTo ? d.wholeMeans(windowSum)
+                                                          : d.columnMeans(windowSum, x);
     }
     /// Eight pixels from x on.
-    TAVRELLE_AVX2 __m256i anyMeans8(const uint32_t* low, const uint32_t* high, int x) const {
-        return packMeans(anyMeans(low, high, x), anyMeans(low + 8, high + 8, x + 2),
-                         anyMeans(low + 16, high + 16, x + 4),
-                         anyMeans(low + 24, high + 24, x + 6));
+    TAVRELLE_AVX2 static __m256i anyMeans8(const Divide& d, const RowParts<Divide, Sum>& row,
+                                           const uint32_t* low, const uint32_t* high, int x) {
+        return packMeans(anyMeans(d, row, low, high, x), anyMeans(d, row, low + 8, high + 8, x + 2),
+                         anyMeans(d, row, low + 16, high + 16, x + 4),
+                         anyMeans(d, row, low + 24, high + 24, x + 6));
     }
     /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
     TAVRELLE_AVX2 void means(const uint32_t* low, int from, int to) const {
-        const Divide& d = this->divide;
-        uint32_t* out = this->target;
-        const uint32_t* high = low + 4 * (2 * this->rx + 1);
+        // Copies, which the compiler keeps in registers: the stores of the
+        // output might otherwise overwrite the row's values and factors for
+        // all it knows, so it would load them again for every vector.
+        const Divide d = this->divide;
+        const RowParts<Divide, Sum> row = *this;
+        uint32_t* out = row.target;
+        const uint32_t* high = low + 4 * (2 * row.rx + 1);
         // Pixels of clipped windows, eight at a time, while any is left of
         // the whole windows; then eight of whole windows at a time; then
         // the rest.
         int x = from;
-        for (; x + 8 <= to && x < this->wholeFrom; x += 8, low += 32, high += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), anyMeans8(low, high, x));
-        const int wholeEnd = std::min(to, this->wholeTo);
+        for (; x + 8 <= to && x < row.wholeFrom; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                anyMeans8(d, row, low, high, x));
+        const int wholeEnd = std::min(to, row.wholeTo);
         for (; x + 8 <= wholeEnd; x += 8, low += 32, high += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
                                 packMeans(d.wholeMeans(windowSums(low, high)),
@@ -326,9 +335,10 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
                                           d.wholeMeans(windowSums(low + 16, high + 16)),
                                           d.wholeMeans(windowSums(low + 24, high + 24))));
         for (; x + 8 <= to; x += 8, low += 32, high += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), anyMeans8(low, high, x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                anyMeans8(d, row, low, high, x));
         for (; x < to; x += 2, low += 8, high += 8) {
-            const __m256i m = anyMeans(low, high, x);
+            const __m256i m = anyMeans(d, row, low, high, x);
             const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(m, m), m);
             out[x] = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
             if (x + 1 < to)

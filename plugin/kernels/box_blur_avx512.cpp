@@ -321,6 +321,9 @@ template <typename Divide> struct SweptRow {
                              const RowFactors<Divide>& factors, int rx, uint32_t* target)
         : sums(sums), entering(entering), leaving(leaving), factors(factors), rx(rx),
           target(target), carry(_mm512_setzero_si512()) {}
+    TAVRELLE_AVX512 void sweep(int width, int rx, PrefixWindow& prefix) {
+        sweepRow(*this, width, rx, prefix);
+    }
     TAVRELLE_AVX512 void update(int from, int to, uint32_t* at) {
         using Update =
             void (*)(uint32_t*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m512i&);
@@ -334,7 +337,11 @@ template <typename Divide> struct SweptRow {
             _mm512_storeu_si512(at + 4 * k, carry);
     }
     TAVRELLE_AVX512 void means(const uint32_t* low, int from, int to) {
-        windowRow<Divide>(low, factors, from, to, rx, target);
+        // A copy, which the compiler keeps in registers: the stores of the
+        // output might otherwise overwrite the row's factors for all it
+        // knows, so it would load them again for every vector.
+        const RowFactors<Divide> here = factors;
+        windowRow<Divide>(low, here, from, to, rx, target);
     }
 };
 
@@ -356,7 +363,7 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
             }
             SweptRow<Divide> row(sums, entering, leaving, rowFactors, rx,
                                  out + static_cast<size_t>(yy) * width);
-            sweepRow(row, width, rx, prefix);
+            row.sweep(width, rx, prefix);
         });
 }
 

@@ -225,7 +225,12 @@ inline int64_t prefixCapacity(int width, int rx) {
 ///   means(low, from, to): output pixels from..to - 1 (`from` a multiple of
 ///     Row::kGroup, `to` too or the width); `low` points at
 ///     prefix[from - rx - 1].
-template <typename Row> void sweepRow(Row& row, int width, int rx, PrefixWindow& prefix) {
+///
+/// It is inlined into each version's Row::sweep, which compiles it, and the
+/// Row's work with it, for that version's instructions.
+template <typename Row>
+inline __attribute__((always_inline)) void sweepRow(Row& row, int width, int rx,
+                                                    PrefixWindow& prefix) {
     prefix.startRow(rx);
     int done = 0; // output pixels written
     for (int x = 0; x < width;) {
@@ -296,8 +301,8 @@ void walkRows(RowSource& source, int height, int ry, Start&& start, Each&& each)
 
 /// The rows of the SSE2 and AVX2 versions: running column sums of type
 /// Sum, and per output row sweepRow. `Row` does one row's vector work
-/// (sweepRow), made from its RowParts; Row::kPixels pixels share a vector of factors;
-/// Row::addRow(sums, row, width) adds a row to the sums. `Divide`, made
+/// (sweepRow, through row.sweep(width, rx, prefix)), made from its RowParts; Row::kPixels pixels
+/// share a vector of factors; Row::addRow(sums, row, width) adds a row to the sums. `Divide`, made
 /// from the factors' scratch space, takes setColumns(edges, rx, width)
 /// once and setRows(rows, edges, rx, width) for each count of rows.
 template <typename Row, typename Divide, typename Sum>
@@ -320,7 +325,7 @@ void blurRowsWith(RowSource& source, int width, int height, int rx, int ry, uint
             }
             Row row(RowParts<Divide, Sum>{sums, entering, leaving, divide, rx, edges.wholeFrom,
                                           edges.wholeTo, out + static_cast<size_t>(yy) * width});
-            sweepRow(row, width, rx, prefix);
+            row.sweep(width, rx, prefix);
         });
 }
 

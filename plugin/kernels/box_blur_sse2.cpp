@@ -251,6 +251,9 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
     TAVRELLE_SSE2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
         : RowParts<Divide, Sum>(parts), carry(_mm_setzero_si128()) {}
     static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
+    TAVRELLE_SSE2 void sweep(int width, int rx, PrefixWindow& prefix) {
+        sweepRow(*this, width, rx, prefix);
+    }
     TAVRELLE_SSE2 void update(int from, int to, uint32_t* at) {
         using Update =
             void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m128i&);
@@ -265,25 +268,31 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
     }
     /// The means of pixel x, whose window may be clipped; `low` points at
     /// prefix[x - rx - 1], `high` at prefix[x + rx].
-    TAVRELLE_SSE2 __m128i anyMeans(const uint32_t* low, const uint32_t* high, int x) const {
+    TAVRELLE_SSE2 static __m128i anyMeans(const Divide& d, const RowParts<Divide, Sum>& row,
+                                          const uint32_t* low, const uint32_t* high, int x) {
         const __m128i windowSum = windowSums(low, high);
-        return x >= this->wholeFrom && x < this->wholeTo ? this->divide.wholeMeans(windowSum)
-                                                         : this->divide.columnMeans(windowSum, x);
+        return x >= row.wholeFrom && x < row.wholeTo ? d.wholeMeans(windowSum)
+                                                     : d.columnMeans(windowSum, x);
     }
     /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
     TAVRELLE_SSE2 void means(const uint32_t* low, int from, int to) const {
-        const Divide& d = this->divide;
-        uint32_t* out = this->target;
-        const uint32_t* high = low + 4 * (2 * this->rx + 1);
+        // Copies, which the compiler keeps in registers: the stores of the
+        // output might otherwise overwrite the row's values and factors for
+        // all it knows, so it would load them again for every vector.
+        const Divide d = this->divide;
+        const RowParts<Divide, Sum> row = *this;
+        uint32_t* out = row.target;
+        const uint32_t* high = low + 4 * (2 * row.rx + 1);
         // Clipped windows while any is left of the whole windows, then four
         // whole windows at a time, then the rest.
         int x = from;
-        for (; x + 4 <= to && x < this->wholeFrom; x += 4, low += 16, high += 16)
+        for (; x + 4 <= to && x < row.wholeFrom; x += 4, low += 16, high += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                             packMeans(anyMeans(low, high, x), anyMeans(low + 4, high + 4, x + 1),
-                                       anyMeans(low + 8, high + 8, x + 2),
-                                       anyMeans(low + 12, high + 12, x + 3)));
-        const int wholeEnd = std::min(to, this->wholeTo);
+                             packMeans(anyMeans(d, row, low, high, x),
+                                       anyMeans(d, row, low + 4, high + 4, x + 1),
+                                       anyMeans(d, row, low + 8, high + 8, x + 2),
+                                       anyMeans(d, row, low + 12, high + 12, x + 3)));
+        const int wholeEnd = std::min(to, row.wholeTo);
         for (; x + 4 <= wholeEnd; x += 4, low += 16, high += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                              packMeans(d.wholeMeans(windowSums(low, high)),
@@ -291,7 +300,7 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
                                        d.wholeMeans(windowSums(low + 8, high + 8)),
                                        d.wholeMeans(windowSums(low + 12, high + 12))));
         for (; x < to; ++x, low += 4, high += 4) {
-            const __m128i m = anyMeans(low, high, x);
+            const __m128i m = anyMeans(d, row, low, high, x);
             out[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(packMeans(m, m, m, m)));
         }
     }

@@ -1,6 +1,7 @@
 // The AVX2 flight rebuild: every pixel's target and weight computed eight
 // at a time from per-frame tables, then the blends in pixel order
 // (blendFlightRows), as the AVX-512 version does sixteen at a time.
+#include "flight_blend.h"
 #include "flight_paths.h"
 
 #if TAVRELLE_X86
@@ -72,12 +73,17 @@ TAVRELLE_AVX2 void rowTargets(const uint32_t* rule, int y, int width, int height
     }
 }
 
+TAVRELLE_AVX2 void blendRow(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                            const uint32_t* weights, const FrameTables& tables, int width) {
+    blendRowWith(row, moving, distances, weights, width, BlendSsse3{tables});
+}
+
 } // namespace
 
 TAVRELLE_AVX2 void rebuildFlightAvx2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
     FrameTables tables;
     fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRowSsse3);
+    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRow);
 }
 
 } // namespace tavrelle

@@ -1,6 +1,7 @@
 // The AVX-512 flight rebuild: every pixel's target and weight computed
 // sixteen at a time from per-frame tables, then the blends in pixel order
 // (blendFlightRows).
+#include "flight_blend.h"
 #include "flight_paths.h"
 
 #include "avx512_intrinsics.h"
@@ -69,13 +70,18 @@ TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int heig
     }
 }
 
+TAVRELLE_AVX512 void blendRow(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                              const uint32_t* weights, const FrameTables& tables, int width) {
+    blendRowWith(row, moving, distances, weights, width, BlendSsse3{tables});
+}
+
 } // namespace
 
 TAVRELLE_AVX512 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work,
                                          uint32_t* scratch) {
     FrameTables tables;
     fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRowSsse3);
+    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRow);
 }
 
 } // namespace tavrelle

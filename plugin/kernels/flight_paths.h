@@ -49,12 +49,6 @@ using BlendRowFunction = void (*)(uint32_t* row, const uint32_t* moving, const i
 void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
                      uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow);
 
-/// BlendRowFunctions: SSSE3 (for AVX2 and wider versions) and SSE2.
-void blendRowSsse3(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                   const uint32_t* weights, const FrameTables& tables, int width);
-void blendRowSse2(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                  const uint32_t* weights, const FrameTables& tables, int width);
-
 void rebuildFlightSse2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 void rebuildFlightAvx2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
