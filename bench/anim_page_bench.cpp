@@ -4,7 +4,7 @@
 #include "anim/anim_script_page.h"
 #include "editor_bench_main.h"
 
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
 #include "render/image/decoded_image.h"
@@ -44,7 +44,7 @@ std::string writeImages() {
 /// keyframe on frame 0.
 class Editor {
 public:
-    Editor() : dialog_(renderer_, makeEditorPage) {
+    Editor() : dialog_(renderer_, editorPages()) {
         dialog_.initialise();
         renderer_.setPacing(false);
         dialog_.show();

@@ -2,7 +2,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/editor_bench
 #include "editor_bench_main.h"
 
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "charcard/char_card_page.h"
 #include "common/safe_write.h"
 #include "forms/application_setup.h"
@@ -122,7 +122,7 @@ void BM_IdleEditorCpu(benchmark::State& state) {
     const std::string image = scene >= 2 ? writeImage(4000, 3000, "idle4000.png") : std::string();
     for (auto _ : state) {
         Renderer renderer;
-        MainDialog dialog(renderer, makeEditorPage);
+        MainDialog dialog(renderer, editorPages());
         if (dialog.initialise() != MainDialog::Start::Ready) {
             state.SkipWithError("the screen is too small for the editor");
             return;
@@ -166,7 +166,7 @@ void BM_IdleEditorCpu(benchmark::State& state) {
 /// 128 x 48 = 6144 numbers and the frame-rate text).
 void BM_CardGridTick(benchmark::State& state) {
     Renderer renderer;
-    MainDialog dialog(renderer, makeEditorPage);
+    MainDialog dialog(renderer, editorPages());
     if (dialog.initialise() != MainDialog::Start::Ready) {
         state.SkipWithError("the screen is too small for the editor");
         return;

@@ -124,8 +124,7 @@ void transitionFrames(benchmark::State& state, const TransitionSetting& setting,
     }
     TransitionRun run(creation.handler);
     HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
-    // A band of the whole height is one region, whatever the run's default.
-    const int rows = band > 0 ? band : h;
+    const int rows = band > 0 ? band : kWholeFrame;
     run.frame(0, first, second, destination, rows);
     for (const tjs_uint64 tick : ticks)
         run.frame(tick, first, second, destination, rows);

@@ -4,7 +4,7 @@
 // 1024 x 768 canvas).
 #include "editor_bench_main.h"
 
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
@@ -72,7 +72,7 @@ void BM_WriteTextset(benchmark::State& state) {
 /// 2 a layer of 999999999 pixels from -99999999 at zoom 8.
 void BM_TextBoxTick(benchmark::State& state) {
     Renderer renderer;
-    MainDialog dialog(renderer, makeEditorPage);
+    MainDialog dialog(renderer, editorPages());
     if (dialog.initialise() != MainDialog::Start::Ready) {
         state.SkipWithError("the editor did not start");
         return;

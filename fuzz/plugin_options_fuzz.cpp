@@ -4,11 +4,12 @@
 // shorter or larger, images padded or bottom-up, and regions anywhere
 // (overhanging the image or the destination, or wholly outside). Creation
 // and a few frames must neither crash nor touch memory outside the images.
-// Every region, written into a destination with canary pixels around it,
-// must succeed and change only the pixels of the region that lie in both
-// the image and the destination (for all but "zoomfade", to the whole
-// frame's pixels there); when a source is smaller than the image it must
-// fail without writing.
+// Nothing may be thrown out of the plug-in. Every region, written into a
+// destination with canary pixels around it, must succeed and change only
+// the pixels of the region that lie in both the image and the destination,
+// to the whole frame's pixels there (for "zoomfade", whose samples follow
+// the region's source offsets, when those are the region's own position);
+// when a source is smaller than the image it must fail without writing.
 #include "host_image.h"
 #include "transition_run.h"
 
@@ -38,14 +39,16 @@ constexpr uint32_t kCanary = 0xC0FFEE11u;
 
 /// Serves any rule name: an image whose size differs from the one asked by
 /// up to -4..+3 in each direction (as the input says), with pixels from the
-/// input; fails for a size of 0 or less.
+/// input; fails for a size of 0 or less. (The engine's loader tiles a
+/// smaller picture up to the size asked for; a plug-in must refuse the
+/// smaller image this one hands out, not read past its end.)
 class FuzzImageLoader : public iTVPSimpleImageProvider {
 public:
     FuzzImageLoader(uint8_t sizeCode, const uint8_t* data, size_t size)
         : sizeCode_(sizeCode), data_(data), size_(size) {}
 
-    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
-                                    tjs_uint height, iTVPScanLineProvider** image) override {
+    tjs_error TJS_INTF_METHOD openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
+                                        tjs_uint height, iTVPScanLineProvider** image) override {
         if (!image || width > 64 || height > 64)
             return -1;
         // Bit 3 (bit 7) set: the width (height) is off by the low three bits
@@ -146,12 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Bit 0: sources bottom-up; bit 1: destinations bottom-up; bits 2-3:
     // padding pixels after every row (0..3); bits 4-5: sources of the
     // handler's size, one column narrower, one row shorter, or one larger
-    // each way.
+    // each way; bit 6: the region's source offsets are its own x and y.
     const uint8_t layout = data[27];
     const bool sourcesBottomUp = layout & 1;
     const bool destinationsBottomUp = layout & 2;
     const int padding = (layout >> 2) & 3;
     const int sourceShape = (layout >> 4) & 3;
+    const bool sourcesAtTheRegion = layout & 0x40;
     const int sourceWidth = std::max(width + (sourceShape == 1 ? -1 : sourceShape == 3), 0);
     const int sourceHeight = std::max(height + (sourceShape == 2 ? -1 : sourceShape == 3), 0);
 
@@ -172,16 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FuzzImageLoader loader(ruleSize, data + kHeader, size - kHeader);
-    Creation creation;
-    bool thrown = false;
-    try {
-        creation = createHandler(session().engine().provider(transition), &options, &loader, width,
-                                 height, width, height);
-    } catch (const std::bad_alloc&) {
-        thrown = true;
-    }
+    const Creation creation = createHandler(session().engine().provider(transition), &options,
+                                            &loader, width, height, width, height);
     require(HostImage::liveSharedCount() == 0, "the rule image was not released");
-    if (thrown || creation.result != 0)
+    if (creation.result != 0)
         return 0;
     TransitionRun run(creation.handler);
     HostImage first(sourcePicture(sourceWidth, sourceHeight, 0x80000000u, 2654435761u), padding,
@@ -196,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool sourcesFit = sourceWidth >= width && sourceHeight >= height;
     // "zoomfade" samples from the region's own source offsets; the others
     // give every pixel of a region as the whole frame has it.
-    const bool likeWholeFrame = std::strcmp(transition, "zoomfade") != 0;
+    const bool likeWholeFrame = std::strcmp(transition, "zoomfade") != 0 || sourcesAtTheRegion;
     for (int f = 0; f < frames; ++f) {
         run.frame(static_cast<tjs_uint64>(f) * 97, first, second, destination, 1 + f % 3);
         const Picture whole = destination.picture();
@@ -206,15 +204,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tTVPDivisibleData region = {fields[0], fields[1], fields[2], fields[3], &regionDestination,
                                     fields[4], fields[5], &first,    fields[6], fields[7],
                                     &second,   fields[8], fields[9]};
+        if (sourcesAtTheRegion) {
+            region.firstX = region.secondX = region.x;
+            region.firstY = region.secondY = region.y;
+        }
         const tTVPDivisibleData asked = region;
         const tjs_error result = run.handler()->processRegion(&region);
         require(std::memcmp(&region, &asked, sizeof region) == 0, "the region record was changed");
         if (!sourcesFit) {
-            require(result == TVP_E_FAIL, "a source too small was not refused");
+            require(result == TJS_E_FAIL, "a source too small was not refused");
             checkRegion(regionDestination, padding, asked, 0, 0, nullptr);
             continue;
         }
-        require(result == TVP_S_OK, "a region failed");
+        require(result == TJS_S_OK, "a region failed");
         checkRegion(regionDestination, padding, asked, width, height,
                     likeWholeFrame ? &whole : nullptr);
     }

@@ -13,12 +13,12 @@ tTVPTransHandlerBase::tTVPTransHandlerBase(tjs_uint64 duration, tjs_int width, t
 
 tTVPTransHandlerBase::~tTVPTransHandlerBase() = default;
 
-tjs_error TVP_STDCALL tTVPTransHandlerBase::addReference() {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerBase::addReference() {
     ++refCount_;
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerBase::releaseReference() {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerBase::releaseReference() {
     if (refCount_ == 1)
         delete this;
     else
@@ -26,23 +26,23 @@ tjs_error TVP_STDCALL tTVPTransHandlerBase::releaseReference() {
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerBase::applyOptions(iTVPSimpleOptionProvider*) {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerBase::applyOptions(iTVPSimpleOptionProvider*) {
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerBase::endUpdate() {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerBase::endUpdate() {
     return phase_ == 255 ? TVP_S_FALSE : TVP_S_TRUE;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerBase::finalImage(iTVPScanLineProvider** output,
-                                                       iTVPScanLineProvider*,
-                                                       iTVPScanLineProvider* second) {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerBase::finalImage(iTVPScanLineProvider** output,
+                                                           iTVPScanLineProvider*,
+                                                           iTVPScanLineProvider* second) {
     if (output)
         *output = second;
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerBase::processRegion(tTVPDivisibleData* region) {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerBase::processRegion(tTVPDivisibleData* region) {
     if (!region || !region->destination || !region->first || !region->second)
         return TVP_E_FAIL;
     tjs_int destinationWidth = 0, destinationHeight = 0;

@@ -8,20 +8,23 @@ namespace tavrelle {
 
 class tTVPTransHandlerBase : public iTVPDivisibleTransHandler {
 public:
-    tjs_error TVP_STDCALL addReference() override;
-    tjs_error TVP_STDCALL releaseReference() override;
-    tjs_error TVP_STDCALL applyOptions(iTVPSimpleOptionProvider* options) override;
-    tjs_error TVP_STDCALL endUpdate() override;
+    tjs_error TJS_INTF_METHOD addReference() override;
+    tjs_error TJS_INTF_METHOD releaseReference() override;
+    tjs_error TJS_INTF_METHOD applyOptions(iTVPSimpleOptionProvider* options) override;
+    tjs_error TJS_INTF_METHOD endUpdate() override;
     /// Clips the region to the image and to the destination and produces
     /// what is left. A region with no pixel left writes nothing and succeeds.
     /// Missing images, a source smaller than the image, and failing size,
     /// pitch or row requests end the call with the engine's error (or
     /// TVP_E_FAIL).
-    tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) final;
-    tjs_error TVP_STDCALL finalImage(iTVPScanLineProvider** output, iTVPScanLineProvider* first,
-                                     iTVPScanLineProvider* second) override;
+    tjs_error TJS_INTF_METHOD processRegion(tTVPDivisibleData* region) final;
+    tjs_error TJS_INTF_METHOD finalImage(iTVPScanLineProvider** output, iTVPScanLineProvider* first,
+                                         iTVPScanLineProvider* second) override;
 
     tjs_int phase() const { return phase_; }
+    /// False when a buffer of the handler could not be obtained (handlers
+    /// with buffers say so); see newHandler.
+    bool allocated() const { return true; }
 
 protected:
     tTVPTransHandlerBase(tjs_uint64 duration, tjs_int width, tjs_int height);

@@ -44,8 +44,10 @@ private:
 /// reads any, so that a failing request ends the call before work starts.
 class ImageRows final : public RowSource {
 public:
-    /// Room for `height` row pointers; allocation failure is thrown.
+    /// Room for `height` row pointers (see allocated()).
     explicit ImageRows(tjs_int height);
+    /// False when the room could not be obtained.
+    bool allocated() const { return rows_ != nullptr; }
 
     /// Fetches every row of `image`: TVP_S_OK, or the first failure.
     tjs_error fetch(iTVPScanLineProvider* image);

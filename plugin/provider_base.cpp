@@ -4,12 +4,12 @@
 
 namespace tavrelle {
 
-tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::addReference() {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerProviderBase::addReference() {
     ++refCount_;
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::releaseReference() {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerProviderBase::releaseReference() {
     if (refCount_ == 1)
         delete this;
     else
@@ -17,13 +17,13 @@ tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::releaseReference() {
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::transitionName(const tjs_char** name) {
+tjs_error TJS_INTF_METHOD tTVPTransHandlerProviderBase::transitionName(const tjs_char** name) {
     if (name)
         *name = name_;
     return TVP_S_OK;
 }
 
-tjs_error TVP_STDCALL tTVPTransHandlerProviderBase::createHandler(
+tjs_error TJS_INTF_METHOD tTVPTransHandlerProviderBase::createHandler(
     iTVPSimpleOptionProvider* options, iTVPSimpleImageProvider* imageLoader, tjs_int,
     tjs_uint firstWidth, tjs_uint firstHeight, tjs_uint secondWidth, tjs_uint secondHeight,
     tjs_int* firstKind, tjs_int* secondKind, iTVPBaseTransHandler** handler) {

@@ -16,23 +16,23 @@ struct HandlerBasics {
 
 class tTVPTransHandlerProviderBase : public iTVPTransHandlerProvider {
 public:
-    tjs_error TVP_STDCALL addReference() override;
-    tjs_error TVP_STDCALL releaseReference() override;
-    tjs_error TVP_STDCALL transitionName(const tjs_char** name) override;
-    tjs_error TVP_STDCALL createHandler(iTVPSimpleOptionProvider* options,
-                                        iTVPSimpleImageProvider* imageLoader, tjs_int layerType,
-                                        tjs_uint firstWidth, tjs_uint firstHeight,
-                                        tjs_uint secondWidth, tjs_uint secondHeight,
-                                        tjs_int* firstKind, tjs_int* secondKind,
-                                        iTVPBaseTransHandler** handler) override;
+    tjs_error TJS_INTF_METHOD addReference() override;
+    tjs_error TJS_INTF_METHOD releaseReference() override;
+    tjs_error TJS_INTF_METHOD transitionName(const tjs_char** name) override;
+    tjs_error TJS_INTF_METHOD createHandler(iTVPSimpleOptionProvider* options,
+                                            iTVPSimpleImageProvider* imageLoader, tjs_int layerType,
+                                            tjs_uint firstWidth, tjs_uint firstHeight,
+                                            tjs_uint secondWidth, tjs_uint secondHeight,
+                                            tjs_int* firstKind, tjs_int* secondKind,
+                                            iTVPBaseTransHandler** handler) override;
 
 protected:
     explicit tTVPTransHandlerProviderBase(const tjs_char* name) : name_(name) {}
     virtual ~tTVPTransHandlerProviderBase() = default;
 
     /// Reads the transition's own options (into `value`, already holding
-    /// "time") and creates its handler; nullptr when creation fails.
-    /// Allocation failure is thrown.
+    /// "time") and creates its handler; nullptr when creation fails, memory
+    /// that cannot be obtained included (nothing is thrown).
     virtual iTVPBaseTransHandler* makeHandler(iTVPSimpleOptionProvider* options,
                                               iTVPSimpleImageProvider* imageLoader,
                                               ScopedVariant& value,

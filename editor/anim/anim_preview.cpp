@@ -5,7 +5,6 @@
 #include "../render/sprite_drawer.h"
 #include "../render/texture_table.h"
 
-#include <QFont>
 #include <QRect>
 
 #include <algorithm>
@@ -73,43 +72,35 @@ void drawTextureRegion(Renderer& renderer, int32_t slot, const CellRect& source,
                            static_cast<float>(z * (baseY + v0)));
 }
 
-void drawLayoutPicture(Renderer& renderer, const AnimProject& project, const CanvasView& view) {
+void drawLayoutPicture(Renderer& renderer, int32_t sheetSlot, const AnimGrid& layout, bool matches,
+                       const CanvasView& view) {
     SpriteDrawer& sprite = renderer.sprite();
     sprite.begin();
-    drawWholeImage(renderer, project.hasCellImage ? project.cellImageSlot : project.imageSlot,
-                   view);
+    drawWholeImage(renderer, sheetSlot, view);
     sprite.end();
 
-    const uint32_t colour = project.layoutMatches ? 0xFF00FF00u : 0xFFFF0000u;
-    const AnimGrid& l = project.layout;
+    const uint32_t colour = matches ? 0xFF00FF00u : 0xFFFF0000u;
+    const AnimGrid& l = layout;
     const CellGrid grid{l.originX,  l.originY,  l.cellWidth,   l.cellHeight,
                         l.hSpacing, l.vSpacing, l.cellsPerRow, l.rowCount};
     drawCellGridLines(renderer, grid, view, colour);
-    // The page font: "宋体", 16 pixels high and 8 wide, in the renderer's
-    // first slot.
-    const QFont font = pageFont(QStringLiteral("宋体"), 16, 8);
-    if (renderer.pageFonts[0] != font)
-        renderer.pageFonts[0] = font;
-    drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
+    drawCellNumbers(renderer, cellNumberFont(renderer), grid, view, colour);
 }
 
-void drawKeyframePicture(Renderer& renderer, const AnimProject& project, int32_t cell,
-                         int32_t destX, int32_t destY, const CanvasView& view) {
-    const AnimSegment* segment = project.currentSegment;
-    if (!segment)
-        return;
+void drawKeyframePicture(Renderer& renderer, const AnimImages& images, const AnimSegment& segment,
+                         int32_t cell, int32_t destX, int32_t destY, const CanvasView& view) {
     CellRect rect;
-    const bool hasCell = cell >= 0 && segment->cellRect(cell, rect);
+    const bool hasCell = cell >= 0 && segment.cellRect(cell, rect);
     SpriteDrawer& sprite = renderer.sprite();
-    if (project.hasCellImage) {
+    if (images.cells >= 0) {
         sprite.begin();
-        drawWholeImage(renderer, project.imageSlot, view);
+        drawWholeImage(renderer, images.base, view);
         if (hasCell)
-            drawTextureRegion(renderer, project.cellImageSlot, rect, destX, destY, view);
+            drawTextureRegion(renderer, images.cells, rect, destX, destY, view);
         sprite.end();
     } else if (hasCell) {
         sprite.begin();
-        drawTextureRegion(renderer, project.imageSlot, rect, 0, 0, view);
+        drawTextureRegion(renderer, images.base, rect, 0, 0, view);
         sprite.end();
     }
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "../render/cell_grid.h"
-#include "anim_project.h"
+#include "segment_table.h"
 
 #include <cstdint>
 
@@ -23,16 +23,25 @@ class Renderer;
 void drawTextureRegion(Renderer& renderer, int32_t slot, const CellRect& source, int64_t x,
                        int64_t y, const CanvasView& view);
 
-/// Coordinate mode: the cell image (or, without one, the base image) with
-/// the grid of the layout values, green when it matches the chosen segment
-/// and red otherwise, and every visible cell's number in the page font.
-void drawLayoutPicture(Renderer& renderer, const AnimProject& project, const CanvasView& view);
+/// Coordinate mode: the image in `sheetSlot` (the cell image, or without
+/// one the base image) with the grid of the layout values, green when
+/// `matches` and red otherwise, and every visible cell's number in the page
+/// font.
+void drawLayoutPicture(Renderer& renderer, int32_t sheetSlot, const AnimGrid& layout, bool matches,
+                       const CanvasView& view);
+
+/// The textures the animation page draws: the base image and the cell
+/// image (-1 when there is none).
+struct AnimImages {
+    int32_t base = -1;
+    int32_t cells = -1;
+};
 
 /// Timeline and test modes: with a cell image, the base image and cell
 /// `cell` of the cell image at content point (destX, destY); without one,
 /// cell `cell` of the base image at the image's origin. A negative cell
-/// draws no cell. Needs a chosen segment, whose grid cuts the cell.
-void drawKeyframePicture(Renderer& renderer, const AnimProject& project, int32_t cell,
-                         int32_t destX, int32_t destY, const CanvasView& view);
+/// draws no cell. The chosen `segment`'s grid cuts the cell.
+void drawKeyframePicture(Renderer& renderer, const AnimImages& images, const AnimSegment& segment,
+                         int32_t cell, int32_t destX, int32_t destY, const CanvasView& view);
 
 } // namespace quorvale

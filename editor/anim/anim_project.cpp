@@ -5,115 +5,62 @@
 
 namespace quorvale {
 
-void AnimProject::startImage() {
-    hasCellImage = false;
-    imagePath.clear();
-    layout = AnimGrid{};
-    layoutMatches = false;
-    mode = AnimMode::Coordinates;
+void AnimProject::startImage(const std::string& path, bool loaded, bool cellImage) {
+    *this = AnimProject();
+    imagePath = path;
+    imageLoaded = loaded;
+    hasCellImage = cellImage;
 }
 
-void AnimProject::clearSegments() {
-    currentSegment = nullptr;
-    segments.clear();
-    changed_ = false;
+bool AnimProject::acceptsSegment(const std::u16string& label, const AnimGrid& grid) {
+    return isJumpableLabel(label) && grid.cellWidth > 0 && grid.cellHeight > 0 &&
+           grid.cellsPerRow > 0 && grid.rowCount > 0;
 }
 
-void AnimProject::setLayoutValue(AnimLayoutValue which, int32_t newValue) {
-    int32_t AnimGrid::*const value = kAnimGridValues[static_cast<int>(which)];
-    layout.*value = newValue;
-    layoutMatches = currentSegment && gridOf(*currentSegment).*value == newValue;
-}
-
-bool AnimProject::putSegment(const std::u16string& label) {
-    if (!isJumpableLabel(label))
-        return false;
-    const AnimSegment* existing = segments.find(label);
-    const bool sameGrid = existing && gridOf(*existing) == layout;
-    if (!quorvale::putSegment(segments, label, layout))
-        return false;
-    changed_ = changed_ || !sameGrid;
-    layoutMatches = true;
-    return true;
+bool AnimProject::putSegment(const std::u16string& label, const AnimGrid& grid) {
+    return acceptsSegment(label, grid) && quorvale::putSegment(segments, label, grid);
 }
 
 bool AnimProject::deleteSegment(const std::u16string& label) {
-    if (!quorvale::deleteSegment(segments, label))
+    return quorvale::deleteSegment(segments, label);
+}
+
+bool AnimProject::setDuration(const std::u16string& label, int32_t frames, bool loop) {
+    AnimSegment* s = segments.find(label);
+    if (!s)
         return false;
-    currentSegment = nullptr;
-    changed_ = true;
+    s->setFrameCount(frames, loop);
     return true;
 }
 
-AnimSegment* AnimProject::chooseSegment(const std::u16string& label) {
-    AnimSegment* segment = segments.find(label);
-    if (!segment)
-        return nullptr;
-    currentSegment = segment;
-    playback.restart();
-    return segment;
+bool AnimProject::setKeyframe(const std::u16string& label, int32_t frame, const AnimKeyframe& key) {
+    AnimSegment* s = segments.find(label);
+    return s && s->setKeyframe(frame, key.cell, key.destX, key.destY);
 }
 
-bool AnimProject::setDuration(int32_t frames, bool loop) {
-    if (!currentSegment)
-        return false;
-    AnimSegment& s = *currentSegment;
-    const int32_t framesBefore = s.frameCount();
-    const uint8_t loopBefore = s.loop();
-    // Keyframes lie before the duration, so only a new duration drops any.
-    s.setFrameCount(frames, loop);
-    changed_ = changed_ || s.frameCount() != framesBefore || s.loop() != loopBefore;
-    return true;
-}
-
-bool AnimProject::setKeyframe(int32_t frame) {
-    if (!currentSegment)
-        return false;
-    const AnimKeyframe wanted{selectedCell, destX, destY};
-    const AnimKeyframe* before = currentSegment->keyframeAt(frame);
-    const bool same = before && *before == wanted;
-    if (!currentSegment->setKeyframe(frame, wanted.cell, wanted.destX, wanted.destY))
-        return false;
-    changed_ = changed_ || !same;
-    return true;
-}
-
-bool AnimProject::clearKeyframe(int32_t frame) {
-    if (!currentSegment)
-        return false;
-    const bool had = currentSegment->keyframeAt(frame) != nullptr;
-    if (!currentSegment->clearKeyframe(frame))
-        return false;
-    changed_ = changed_ || had;
-    return true;
-}
-
-bool AnimProject::canNudge() const {
-    return mode == AnimMode::Timeline && hasCellImage && currentSegment && hasImage();
+bool AnimProject::clearKeyframe(const std::u16string& label, int32_t frame) {
+    AnimSegment* s = segments.find(label);
+    return s && s->clearKeyframe(frame);
 }
 
 bool AnimProject::saveProject() {
     if (!hasImage())
         return true;
-    if (!saveProjectFile(besideImage(imagePath, ".kasd"), segments))
-        return false;
-    changed_ = false;
-    return true;
+    const std::string path = besideImage(imagePath, ".kasd");
+    return projectFile.beforeSave(path) && saveProjectFile(path, segments);
 }
 
 ExportResult AnimProject::exportScript() {
     if (!hasImage())
         return ExportResult::NothingToExport;
-    const ExportResult result =
-        exportScriptFile(besideImage(imagePath, ".asd"), segments,
-                         hasCellImage ? ScriptForm::Copy : ScriptForm::Clip);
-    if (result == ExportResult::Written)
-        changed_ = false;
-    return result;
+    return exportScriptFile(besideImage(imagePath, ".asd"), segments,
+                            hasCellImage ? ScriptForm::Copy : ScriptForm::Clip);
 }
 
-void AnimProject::loadProject() {
-    loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+LoadResult AnimProject::loadProject() {
+    const LoadResult result = loadProjectFile(besideImage(imagePath, ".kasd"), segments);
+    projectFile.loaded(result);
+    return result;
 }
 
 } // namespace quorvale

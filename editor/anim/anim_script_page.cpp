@@ -1,13 +1,16 @@
 #include "anim_script_page.h"
 
-#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/renderer.h"
-#include "../render/texture_table.h"
 #include "../shell/page_host.h"
 #include "anim_preview.h"
 #include "cell_image.h"
+#include "commands/delete_keyframe_command.h"
+#include "commands/delete_segment_command.h"
+#include "commands/put_segment_command.h"
+#include "commands/set_duration_command.h"
+#include "commands/set_keyframe_command.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,36 +33,31 @@ constexpr int kSave = 1060, kExport = 1061;
 /// The values a destination box reads back: at most 9 characters.
 constexpr int32_t kLowestBoxValue = -99999999, kHighestBoxValue = 999999999;
 
-int32_t readBox(const QLineEdit* box) {
-    // Nine characters hold at most 999999999: always an int32.
-    return static_cast<int32_t>(readNumberBox(box->text().toStdU16String(), 9));
-}
-
 } // namespace
 
 int32_t AnimScriptPage::SegmentFrames::frameCount() const {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = page_.currentSegment();
     return segment ? segment->frameCount() : 0;
 }
 
 int32_t AnimScriptPage::SegmentFrames::setAtOrBefore(int32_t p) const {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = page_.currentSegment();
     int32_t slot = -1;
     return segment && segment->keyframeInEffect(p, &slot) ? slot : -1;
 }
 
 int32_t AnimScriptPage::SegmentFrames::nextSetAfter(int32_t p) const {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = page_.currentSegment();
     return segment ? segment->nextKeyframe(p) : 0;
 }
 
-AnimScriptPage::AnimScriptPage(QWidget* parent) : EditorPage(130, parent) {
+AnimScriptPage::AnimScriptPage(QWidget* parent) : ImagePage(130, parent) {
     FormView& f = form();
     // The group frame lies over the keyframe controls: keep it beneath them,
     // so that clicks reach them.
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();
-    f.on(kLoad, ControlEvent::Clicked, [this] { onLoad(); });
+    f.on(kLoad, ControlEvent::Clicked, [this] { chooseImage(); });
     for (int i = 0; i < 8; ++i)
         f.on(kFirstLayoutBox + i, ControlEvent::Changed, [this, i] { onLayoutValue(i); });
     f.on(kAddSegment, ControlEvent::Clicked, [this] { onAddSegment(); });
@@ -91,8 +89,10 @@ AnimScriptPage::AnimScriptPage(QWidget* parent) : EditorPage(130, parent) {
     mode->setCurrentIndex(0);
 }
 
-AnimScriptPage::~AnimScriptPage() {
-    project_.clearSegments();
+AnimScriptPage::~AnimScriptPage() = default;
+
+const AnimSegment* AnimScriptPage::currentSegment() const {
+    return state_.current ? project_.segments.find(*state_.current) : nullptr;
 }
 
 QLineEdit* AnimScriptPage::box(int id) const {
@@ -119,56 +119,32 @@ void AnimScriptPage::setBoxText(int id, const QString& text) {
         onDestination(id);
 }
 
-void AnimScriptPage::onLoad() {
-    const QString path =
-        askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
-    if (!path.isEmpty())
-        loadImage(path);
+void AnimScriptPage::startImage() {
+    state_.layout = AnimGrid{};
+    state_.layoutMatches = false;
+    state_.mode = AnimMode::Coordinates;
+    state_.current.reset();
+    releaseTexture(cellImageSlot_);
 }
 
-void AnimScriptPage::releaseImages() {
-    Renderer* renderer = host() ? host()->renderer() : nullptr;
-    for (int32_t* slot : {&project_.imageSlot, &project_.cellImageSlot}) {
-        if (*slot >= 0 && renderer)
-            renderer->textures().release(*slot);
-        *slot = -1;
-    }
-}
-
-void AnimScriptPage::loadImage(const QString& path) {
-    const std::string file = path.toStdString();
-    project_.startImage();
-    project_.imagePath = file;
-    releaseImages();
-    Renderer* renderer = host() ? host()->renderer() : nullptr;
-    TextureTable::SourceInfo info;
-    if (renderer)
-        project_.imageSlot = renderer->textures().load(file, 0, &info);
-    // Without an image there is nothing to scroll.
-    if (project_.imageSlot < 0)
-        info = TextureTable::SourceInfo{};
-    contentWidth = info.width;
-    contentHeight = info.height;
-
+void AnimScriptPage::imageLoaded(const std::string& file) {
     // The cell image: the first of "_a" .png, .bmp, .jpg that loads. None
     // is the usual case and is not reported.
     for (const std::string& candidate : cellImageCandidates(file)) {
-        if (renderer)
-            project_.cellImageSlot = renderer->textures().load(candidate, 0);
-        if (project_.cellImageSlot >= 0)
+        cellImageSlot_ = loadTexture(candidate);
+        if (cellImageSlot_ >= 0)
             break;
     }
-    project_.hasCellImage = project_.cellImageSlot >= 0;
-    if (!project_.hasCellImage) {
+    const bool hasCellImage = cellImageSlot_ >= 0;
+    if (!hasCellImage) {
         setBoxText(kDestX, QString());
         setBoxText(kDestY, QString());
     }
-    box(kDestX)->setEnabled(project_.hasCellImage);
-    box(kDestY)->setEnabled(project_.hasCellImage);
+    box(kDestX)->setEnabled(hasCellImage);
+    box(kDestY)->setEnabled(hasCellImage);
 
-    project_.clearSegments();
+    project_.startImage(file, imageSlot() >= 0, hasCellImage);
     clearTimeline();
-    resetView();
     project_.loadProject();
     refillSegmentList();
     form().get<QComboBox>(kMode)->setCurrentIndex(0);
@@ -177,17 +153,17 @@ void AnimScriptPage::loadImage(const QString& path) {
     // the grid "添加/修改" puts.
     for (int i = 0; i < 8; ++i)
         onLayoutValue(i);
-    if (project_.imageSlot < 0)
-        reportUnreadableImage(this, path);
 }
 
 void AnimScriptPage::onLayoutValue(int index) {
-    project_.setLayoutValue(static_cast<AnimLayoutValue>(index),
-                            readBox(box(kFirstLayoutBox + index)));
+    state_.setLayoutValue(static_cast<AnimLayoutValue>(index),
+                          form().numberValue(kFirstLayoutBox + index), currentSegment());
 }
 
 void AnimScriptPage::onDestination(int id) {
-    (id == kDestX ? project_.destX : project_.destY) = readBox(box(id));
+    (id == kDestX ? state_.destX : state_.destY) = form().numberValue(id);
+    if (!nudging_)
+        keyframeEdit_ = KeyframeEdit::Other;
 }
 
 void AnimScriptPage::refillSegmentList() {
@@ -202,15 +178,23 @@ void AnimScriptPage::refillSegmentList() {
 }
 
 void AnimScriptPage::onAddSegment() {
-    if (project_.putSegment(box(kLabel)->text().toStdU16String()))
-        refillSegmentList();
+    const std::u16string label = box(kLabel)->text().toStdU16String();
+    if (!AnimProject::acceptsSegment(label, state_.layout))
+        return;
+    record(history(), new PutSegmentCommand(project_, label, state_.layout, *this));
+    state_.layoutMatches = true;
+    refillSegmentList();
 }
 
 void AnimScriptPage::onDeleteSegment() {
     const QListWidgetItem* item = segmentList()->currentItem();
     if (!item || !item->isSelected())
         return;
-    project_.deleteSegment(item->text().toStdU16String()); // no segment stays chosen
+    const std::u16string label = item->text().toStdU16String();
+    if (project_.segments.find(label))
+        record(history(), new DeleteSegmentCommand(project_, label, *this));
+    // No segment stays chosen, whichever was deleted.
+    state_.current.reset();
     clearTimeline();
     refillSegmentList();
 }
@@ -220,9 +204,11 @@ void AnimScriptPage::onChooseSegment() {
     if (!item || !item->isSelected())
         return;
     const std::u16string label = item->text().toStdU16String();
-    AnimSegment* segment = project_.chooseSegment(label);
+    const AnimSegment* segment = project_.segments.find(label);
     if (!segment)
         return;
+    state_.current = label;
+    playback_.restart();
     box(kLabel)->setText(QString::fromStdU16String(label));
     box(kDuration)->setText(QString::number(segment->frameCount()));
     form().get<QCheckBox>(kLoop)->setChecked(segment->loops());
@@ -234,7 +220,7 @@ void AnimScriptPage::onChooseSegment() {
                               : 0;
     cellBoxCells_ = cells;
     refillCellBox(0);
-    showCellInBox(project_.selectedCell);
+    showCellInBox(state_.selectedCell);
 
     setTimeline(&frames_, -1);
     const AnimGrid grid = gridOf(*segment);
@@ -243,15 +229,17 @@ void AnimScriptPage::onChooseSegment() {
 }
 
 void AnimScriptPage::onSetDuration() {
-    if (!project_.currentSegment)
+    if (!currentSegment())
         return;
-    project_.setDuration(readBox(box(kDuration)), form().get<QCheckBox>(kLoop)->isChecked());
+    record(history(),
+           new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
+                                  form().get<QCheckBox>(kLoop)->isChecked(), *this));
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::applyModeEnabling() {
-    const bool coordinates = project_.mode == AnimMode::Coordinates;
-    const bool timeline = project_.mode == AnimMode::Timeline;
+    const bool coordinates = state_.mode == AnimMode::Coordinates;
+    const bool timeline = state_.mode == AnimMode::Timeline;
     for (int id = kFirstLayoutBox; id <= kAddSegment; ++id) // 1038 to 1047
         form().control(id)->setEnabled(coordinates);
     form().control(kDeleteSegment)->setEnabled(coordinates);
@@ -263,12 +251,14 @@ void AnimScriptPage::applyModeEnabling() {
 
 void AnimScriptPage::onModeChanged() {
     const int index = form().get<QComboBox>(kMode)->currentIndex();
-    project_.mode = index == 1   ? AnimMode::Timeline
-                    : index == 2 ? AnimMode::Test
-                                 : AnimMode::Coordinates;
+    state_.mode = index == 1   ? AnimMode::Timeline
+                  : index == 2 ? AnimMode::Test
+                               : AnimMode::Coordinates;
     applyModeEnabling();
-    if (project_.mode == AnimMode::Test)
-        project_.playback.restart();
+    if (state_.mode == AnimMode::Test) {
+        playback_.restart();
+        playing_ = false;
+    }
 }
 
 int64_t AnimScriptPage::cellOfEntry(int index) const {
@@ -306,7 +296,8 @@ void AnimScriptPage::showCellInBox(int64_t cell) {
 
 void AnimScriptPage::onChooseCell() {
     const int64_t cell = cellOfEntry(cellBox()->currentIndex());
-    project_.selectedCell = static_cast<int32_t>(cell);
+    state_.selectedCell = static_cast<int32_t>(cell);
+    keyframeEdit_ = KeyframeEdit::Other;
     // The window centres on the chosen cell (as far as the grid allows), so
     // that every cell of a large grid can be reached.
     if (cell >= 0 && cellWindowStart(cell) != cellBoxStart_) {
@@ -316,37 +307,49 @@ void AnimScriptPage::onChooseCell() {
 }
 
 void AnimScriptPage::onAddKeyframe() {
-    if (!host() || !project_.setKeyframe(host()->sliderPosition()))
+    const AnimSegment* segment = currentSegment();
+    const int32_t frame = host() ? host()->sliderPosition() : -1;
+    if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
+    record(history(),
+           new SetKeyframeCommand(project_, *state_.current, frame,
+                                  AnimKeyframe{state_.selectedCell, state_.destX, state_.destY},
+                                  keyframeEdit_ == KeyframeEdit::Nudged, *this));
     setTimeline(nullptr, -1);
+    keyframeEdit_ = KeyframeEdit::None;
 }
 
 void AnimScriptPage::onDeleteKeyframe() {
-    if (!host() || !project_.clearKeyframe(host()->sliderPosition()))
+    const AnimSegment* segment = currentSegment();
+    const int32_t frame = host() ? host()->sliderPosition() : -1;
+    if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
+    if (segment->keyframeAt(frame))
+        record(history(), new DeleteKeyframeCommand(project_, *state_.current, frame, *this));
     setTimeline(nullptr, -1);
 }
 
 void AnimScriptPage::timelineMoved(int32_t, int32_t, int32_t regionStart) {
-    const AnimSegment* segment = project_.currentSegment;
+    const AnimSegment* segment = currentSegment();
     const AnimKeyframe* key =
         segment && regionStart >= 0 ? segment->keyframeAt(regionStart) : nullptr;
     if (!key) {
-        project_.selectedCell = 0;
+        state_.selectedCell = 0;
         showCellInBox(0);
-        return;
+    } else {
+        state_.selectedCell = key->cell;
+        showCellInBox(key->cell);
+        if (project_.hasCellImage) {
+            setBoxText(kDestX, QString::number(key->destX));
+            setBoxText(kDestY, QString::number(key->destY));
+        }
     }
-    project_.selectedCell = key->cell;
-    showCellInBox(key->cell);
-    if (project_.hasCellImage) {
-        setBoxText(kDestX, QString::number(key->destX));
-        setBoxText(kDestY, QString::number(key->destY));
-    }
+    keyframeEdit_ = KeyframeEdit::None; // the boxes show the keyframe in effect
 }
 
 bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == box(kDestX) || watched == box(kDestY)) &&
-        project_.canNudge()) {
+        canNudge()) {
         int dx = 0, dy = 0;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
@@ -370,63 +373,114 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
         }
         // Kept within what the box reads back, so that the value shown is
         // the value used.
+        nudging_ = true;
         if (dx != 0)
-            setBoxText(kDestX,
-                       QString::number(std::clamp<int64_t>(int64_t{project_.destX} + dx,
-                                                           kLowestBoxValue, kHighestBoxValue)));
+            setBoxText(kDestX, QString::number(std::clamp<int64_t>(
+                                   int64_t{state_.destX} + dx, kLowestBoxValue, kHighestBoxValue)));
         if (dy != 0)
-            setBoxText(kDestY,
-                       QString::number(std::clamp<int64_t>(int64_t{project_.destY} + dy,
-                                                           kLowestBoxValue, kHighestBoxValue)));
+            setBoxText(kDestY, QString::number(std::clamp<int64_t>(
+                                   int64_t{state_.destY} + dy, kLowestBoxValue, kHighestBoxValue)));
+        nudging_ = false;
+        if ((dx != 0 || dy != 0) && keyframeEdit_ == KeyframeEdit::None)
+            keyframeEdit_ = KeyframeEdit::Nudged;
     }
     // The key goes on to the box in any case.
     return EditorPage::eventFilter(watched, event);
 }
 
 bool AnimScriptPage::saveProject() {
-    if (project_.saveProject())
-        return true;
-    showMessage(this, applicationName(), QStringLiteral("保存失败!"));
-    return false;
+    if (!project_.saveProject()) {
+        showMessage(this, applicationName(), QStringLiteral("保存失败!"));
+        return false;
+    }
+    if (project_.hasImage()) // written: the history's point of the last save
+        history().setClean();
+    return true;
 }
 
 void AnimScriptPage::exportScript() {
-    if (project_.exportScript() == ExportResult::Failed)
+    switch (project_.exportScript()) {
+    case ExportResult::Written:
+        history().setClean();
+        break;
+    case ExportResult::Failed:
         showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+        break;
+    case ExportResult::NothingToExport:
+        break;
+    }
 }
 
 bool AnimScriptPage::hasUnsavedChanges() const {
-    return project_.hasUnsavedChanges();
+    return project_.hasImage() && !history().isClean();
 }
 
 bool AnimScriptPage::saveChanges() {
-    return !project_.hasUnsavedChanges() || saveProject();
+    return !hasUnsavedChanges() || saveProject();
+}
+
+void AnimScriptPage::chooseMode(AnimMode mode) {
+    form().get<QComboBox>(kMode)->setCurrentIndex(static_cast<int>(mode));
+    onModeChanged();
+}
+
+void AnimScriptPage::showChange(const AnimChange& change, bool) {
+    refillSegmentList();
+    const QList<QListWidgetItem*> found =
+        segmentList()->findItems(QString::fromStdU16String(change.label), Qt::MatchExactly);
+    if (found.isEmpty()) {
+        // Gone: as after "删除", no segment is chosen.
+        state_.current.reset();
+        clearTimeline();
+        chooseMode(AnimMode::Coordinates);
+        return;
+    }
+    chooseMode(change.kind == AnimChange::Kind::Segment ? AnimMode::Coordinates
+                                                        : AnimMode::Timeline);
+    refillingList_ = true;
+    segmentList()->setCurrentItem(found.front());
+    refillingList_ = false;
+    onChooseSegment();
+    if (change.frame >= 0)
+        moveTimelineCursor(change.frame);
+}
+
+bool AnimScriptPage::canNudge() const {
+    return state_.mode == AnimMode::Timeline && project_.hasCellImage && currentSegment() &&
+           imageSlot() >= 0;
 }
 
 bool AnimScriptPage::stepPlayback() {
-    return project_.playback.step(project_.currentSegment);
+    return playback_.step(currentSegment());
+}
+
+void AnimScriptPage::advance() {
+    if (state_.mode == AnimMode::Test)
+        playing_ = stepPlayback();
 }
 
 void AnimScriptPage::draw(Renderer& renderer) {
-    if (!project_.hasImage())
+    if (imageSlot() < 0)
         return;
-    const CanvasView view{zoom, offsetX, offsetY, renderer.backBuffer().width(),
-                          renderer.backBuffer().height()};
-    switch (project_.mode) {
+    const CanvasView view = canvasView();
+    const AnimSegment* segment = currentSegment();
+    const AnimImages images{imageSlot(), cellImageSlot_};
+    switch (state_.mode) {
     case AnimMode::Coordinates:
-        drawLayoutPicture(renderer, project_, view);
+        drawLayoutPicture(renderer, cellImageSlot_ >= 0 ? cellImageSlot_ : imageSlot(),
+                          state_.layout, state_.layoutMatches, view);
         break;
     case AnimMode::Timeline:
-        drawKeyframePicture(renderer, project_, project_.selectedCell, project_.destX,
-                            project_.destY, view);
+        if (segment)
+            drawKeyframePicture(renderer, images, *segment, state_.selectedCell, state_.destX,
+                                state_.destY, view);
         break;
-    case AnimMode::Test: {
-        if (!stepPlayback())
-            return;
-        const Playback& p = project_.playback;
-        drawKeyframePicture(renderer, project_, p.playCell, p.playDestX, p.playDestY, view);
+    case AnimMode::Test:
+        // What the last tick of playback left to show.
+        if (segment && playing_)
+            drawKeyframePicture(renderer, images, *segment, playback_.playCell, playback_.playDestX,
+                                playback_.playDestY, view);
         break;
-    }
     }
 }
 

@@ -64,22 +64,23 @@ bool readSegment(ByteReader& in, std::u16string& label, AnimSegment& segment) {
 
 } // namespace
 
-size_t readProject(const uint8_t* data, size_t size, SegmentTable& table) {
+ProjectRead readProject(const uint8_t* data, size_t size, SegmentTable& table) {
     ByteReader in(data, size);
+    ProjectRead read;
     int32_t count = 0;
     if (!in.readInt32(count))
-        return 0;
-    size_t read = 0;
+        return read;
     // The count is not trusted for any allocation: records are read while
     // the data lasts.
     for (int32_t i = 0; i < count; ++i) {
         std::u16string label;
         AnimSegment segment;
         if (!readSegment(in, label, segment))
-            break;
+            return read;
         table.putBack(label, std::move(segment));
-        ++read;
+        ++read.segments;
     }
+    read.whole = count >= 0 && in.remaining() == 0;
     return read;
 }
 
@@ -87,12 +88,12 @@ bool saveProjectFile(const std::string& path, const SegmentTable& table) {
     return writeFileSafely(path, writeProject(table));
 }
 
-bool loadProjectFile(const std::string& path, SegmentTable& table) {
+LoadResult loadProjectFile(const std::string& path, SegmentTable& table) {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes))
-        return false;
-    readProject(bytes.data(), bytes.size(), table);
-    return true;
+        return {};
+    return {readProject(bytes.data(), bytes.size(), table).whole ? FileCondition::Whole
+                                                                 : FileCondition::Damaged};
 }
 
 } // namespace quorvale

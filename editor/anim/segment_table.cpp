@@ -1,9 +1,8 @@
 #include "segment_table.h"
 
 namespace quorvale {
-namespace {
 
-void assignGrid(AnimSegment& segment, const AnimGrid& grid) {
+void setGrid(AnimSegment& segment, const AnimGrid& grid) {
     segment.originX = grid.originX;
     segment.originY = grid.originY;
     segment.cellWidth = grid.cellWidth;
@@ -13,8 +12,6 @@ void assignGrid(AnimSegment& segment, const AnimGrid& grid) {
     segment.cellsPerRow = grid.cellsPerRow;
     segment.rowCount = grid.rowCount;
 }
-
-} // namespace
 
 bool AnimGrid::operator==(const AnimGrid& other) const {
     for (int32_t AnimGrid::*value : kAnimGridValues)
@@ -33,11 +30,11 @@ bool putSegment(SegmentTable& table, const std::u16string& label, const AnimGrid
         grid.rowCount <= 0)
         return false;
     if (AnimSegment* existing = table.find(label)) {
-        assignGrid(*existing, grid);
+        setGrid(*existing, grid);
         return true;
     }
     AnimSegment segment;
-    assignGrid(segment, grid);
+    setGrid(segment, grid);
     table.put(label, std::move(segment));
     return true;
 }

@@ -27,6 +27,9 @@ inline constexpr int32_t AnimGrid::*kAnimGridValues[8] = {
 /// The grid of `segment`.
 AnimGrid gridOf(const AnimSegment& segment);
 
+/// The grid of `segment` becomes `grid`, whatever its values.
+void setGrid(AnimSegment& segment, const AnimGrid& grid);
+
 /// Creates the segment `label` with `grid`, or gives an existing one the new
 /// grid (its duration, loop and keyframes stay). Nothing happens for an
 /// empty label or a cell size, cells per row or row count not above 0.

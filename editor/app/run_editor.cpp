@@ -1,12 +1,12 @@
 #include "run_editor.h"
 
-#include "page_factory.h"
+#include "page_table.h"
 #include "shell/main_dialog.h"
 
 namespace quorvale {
 
 int runEditor(Renderer& renderer) {
-    MainDialog dialog(renderer, makeEditorPage);
+    MainDialog dialog(renderer, editorPages());
     const MainDialog::Start start = dialog.initialise();
     if (start == MainDialog::Start::ScreenTooSmall)
         return 1;

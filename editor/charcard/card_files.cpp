@@ -16,12 +16,15 @@ std::vector<uint8_t> writeCardProject(const CharCard& card) {
     return out.take();
 }
 
-void readCardProject(const uint8_t* data, size_t size, CharCard& card) {
+bool readCardProject(const uint8_t* data, size_t size, CharCard& card) {
     std::vector<uint8_t> bytes = writeCardProject(card);
-    std::memcpy(bytes.data(), data, std::min(size, kCardProjectSize));
+    // An empty file may come without any bytes to point at.
+    if (size > 0)
+        std::memcpy(bytes.data(), data, std::min(size, kCardProjectSize));
     ByteReader in(bytes.data(), bytes.size());
     for (CharRect& r : card.rects)
         in.readInt32(r.left), in.readInt32(r.top), in.readInt32(r.right), in.readInt32(r.bottom);
+    return size == kCardProjectSize;
 }
 
 std::u16string buildCardDictionary(const CharCard& card) {
@@ -44,10 +47,11 @@ std::u16string buildCardDictionary(const CharCard& card) {
     return text;
 }
 
-bool saveCardProject(const CharCard& card) {
+bool saveCardProject(CharCard& card) {
     if (!card.hasImage())
         return true;
-    return writeFileSafely(besideImage(card.imagePath, ".acd"), writeCardProject(card));
+    const std::string path = besideImage(card.imagePath, ".acd");
+    return card.projectFile.beforeSave(path) && writeFileSafely(path, writeCardProject(card));
 }
 
 bool exportCardDictionary(const CharCard& card) {
@@ -57,12 +61,16 @@ bool exportCardDictionary(const CharCard& card) {
                            utf16leWithBom(buildCardDictionary(card)));
 }
 
-bool loadCardProject(CharCard& card) {
+LoadResult loadCardProject(CharCard& card) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(besideImage(card.imagePath, ".acd"), bytes, kCardProjectSize))
-        return false;
-    readCardProject(bytes.data(), bytes.size(), card);
-    return true;
+    LoadResult result;
+    // One byte more than a whole file tells a longer one.
+    if (readWholeFile(besideImage(card.imagePath, ".acd"), bytes, kCardProjectSize + 1))
+        result.condition = readCardProject(bytes.data(), bytes.size(), card)
+                               ? FileCondition::Whole
+                               : FileCondition::Damaged;
+    card.projectFile.loaded(result);
+    return result;
 }
 
 } // namespace quorvale

@@ -2,6 +2,7 @@
 // (95 rectangles, 1520 bytes) and the ".kad" TJS dictionary export.
 #pragma once
 
+#include "../common/damaged_file.h"
 #include "char_card.h"
 
 #include <cstdint>
@@ -18,17 +19,23 @@ std::vector<uint8_t> writeCardProject(const CharCard& card);
 
 /// Reads up to 1520 bytes into the rectangles, byte for byte: a shorter
 /// file fills only as many bytes as it has, a longer one has its excess
-/// ignored.
-void readCardProject(const uint8_t* data, size_t size, CharCard& card);
+/// ignored. True when the file was whole: exactly 1520 bytes.
+bool readCardProject(const uint8_t* data, size_t size, CharCard& card);
 
 /// The dictionary text: 95 entries in code order, lines ending in CR LF.
 std::u16string buildCardDictionary(const CharCard& card);
 
 /// Saving and exporting: false when the file could not be written (any old
 /// file is intact). Nothing is written, and true returned, without an image.
-bool saveCardProject(const CharCard& card);
+/// The first save after loading a damaged project file keeps that file's
+/// bytes beside it first (card.projectFile; see DamagedFile) and writes
+/// nothing when they cannot be kept.
+bool saveCardProject(CharCard& card);
 bool exportCardDictionary(const CharCard& card);
-/// Reads the project file beside the card's image; false when there is none.
-bool loadCardProject(CharCard& card);
+/// Reads the project file beside the card's image: Unread when there is
+/// none (or it cannot be read), Whole, or Damaged (a size other than 1520
+/// bytes; what it held was read as readCardProject does). Remembers a
+/// damaged file in card.projectFile.
+LoadResult loadCardProject(CharCard& card);
 
 } // namespace quorvale

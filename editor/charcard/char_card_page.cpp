@@ -1,6 +1,5 @@
 #include "char_card_page.h"
 
-#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/cell_grid.h"
@@ -25,27 +24,25 @@ constexpr int kFirstBox = 1024; // 1024 to 1031: the eight layout values
 
 } // namespace
 
-CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
+CharCardPage::CharCardPage(QWidget* parent) : ImagePage(129, parent) {
     FormView& f = form();
-    f.on(kLoad, ControlEvent::Clicked, [this] { onLoad(); });
+    f.on(kLoad, ControlEvent::Clicked, [this] { chooseImage(); });
     f.on(kList, ControlEvent::SelectionChanged, [this] { onSelect(); });
     f.on(kGrid, ControlEvent::Clicked, [this] { updateMode(); });
     f.on(kOrdered, ControlEvent::Clicked, [this] { updateMode(); });
     for (int i = 0; i < 8; ++i) {
         const int id = kFirstBox + i;
         f.on(id, ControlEvent::Changed, [this, id, i] {
-            const int64_t value =
-                readNumberBox(form().get<QLineEdit>(id)->text().toStdU16String(), 9);
-            card_.setLayoutValue(static_cast<LayoutValue>(i), static_cast<int32_t>(value));
+            layout_.setLayoutValue(static_cast<LayoutValue>(i), form().numberValue(id), card_);
         });
     }
     f.on(kAdd, ControlEvent::Clicked, [this] {
-        card_.addOrModify(readNumberBox(form().get<QLineEdit>(kCell)->text().toStdU16String(), 19));
-        refreshList();
+        const bool fill = layout_.gridMode && layout_.orderedFill;
+        writeRectangles(addOrModify(layout_, card_, form().numberValue(kCell)),
+                        fill ? ChangeRectsCommand::Kind::Fill : ChangeRectsCommand::Kind::Set);
     });
     f.on(kDelete, ControlEvent::Clicked, [this] {
-        card_.clearSelected();
-        refreshList();
+        writeRectangles(clearSelected(layout_, card_), ChangeRectsCommand::Kind::Clear);
     });
     f.on(kSave, ControlEvent::Clicked, [this] { saveChanges(); });
     f.on(kExport, ControlEvent::Clicked, [this] {
@@ -53,19 +50,39 @@ CharCardPage::CharCardPage(QWidget* parent) : EditorPage(129, parent) {
             showMessage(this, applicationName(), QStringLiteral("导出失败!"));
             return;
         }
-        savedRects_ = card_.rects;
+        history().setClean();
     });
-    // Dialog initialisation.
-    card_.reset();
+    // Dialog initialisation: an empty card and layout.
     updateMode();
 }
 
 void CharCardPage::updateMode() {
-    card_.setGridMode(form().get<QCheckBox>(kGrid)->isChecked());
-    card_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
+    layout_.setGridMode(form().get<QCheckBox>(kGrid)->isChecked());
+    layout_.setOrderedFill(form().get<QCheckBox>(kOrdered)->isChecked());
     for (int id = 1028; id <= 1031; ++id)
-        form().control(id)->setEnabled(card_.gridMode);
-    form().control(kCell)->setEnabled(card_.gridMode && !card_.orderedFill);
+        form().control(id)->setEnabled(layout_.gridMode);
+    form().control(kCell)->setEnabled(layout_.gridMode && !layout_.orderedFill);
+}
+
+void CharCardPage::writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind) {
+    if (!writes.empty())
+        record(history(), new ChangeRectsCommand(card_, writes, kind, *this, CardChange{layout_}));
+    refreshList();
+}
+
+void CharCardPage::showChange(const CardChange& change, bool undone) {
+    const CardLayout& shown = change.layout;
+    form().get<QCheckBox>(kGrid)->setChecked(shown.gridMode);
+    form().get<QCheckBox>(kOrdered)->setChecked(shown.orderedFill);
+    updateMode();
+    refreshList();
+    form().get<QComboBox>(kList)->setCurrentIndex(shown.selectedIndex);
+    onSelect();
+    if (!shown.gridMode)
+        return; // the boxes show the character's rectangle, green
+    for (int i = 0; i < 8; ++i)
+        writeBox(kFirstBox + i, shown.layoutValue(static_cast<LayoutValue>(i)));
+    layout_.applied = !undone;
 }
 
 void CharCardPage::writeBox(int id, int32_t value) {
@@ -73,31 +90,18 @@ void CharCardPage::writeBox(int id, int32_t value) {
 }
 
 void CharCardPage::onSelect() {
-    card_.select(form().get<QComboBox>(kList)->currentIndex());
-    if (card_.gridMode)
+    layout_.select(form().get<QComboBox>(kList)->currentIndex(), card_);
+    if (layout_.gridMode)
         return;
     // Writing a box runs its change handler, which keeps `applied` true.
-    writeBox(1024, card_.originX);
-    writeBox(1025, card_.originY);
-    writeBox(1026, card_.symbolWidth);
-    writeBox(1027, card_.symbolHeight);
-}
-
-void CharCardPage::releaseImage() {
-    if (card_.imageSlot >= 0 && host() && host()->renderer())
-        host()->renderer()->textures().release(card_.imageSlot);
-    card_.imageSlot = -1;
-}
-
-void CharCardPage::onLoad() {
-    const QString path =
-        askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
-    if (!path.isEmpty())
-        loadImage(path);
+    writeBox(1024, layout_.originX);
+    writeBox(1025, layout_.originY);
+    writeBox(1026, layout_.symbolWidth);
+    writeBox(1027, layout_.symbolHeight);
 }
 
 bool CharCardPage::hasUnsavedChanges() const {
-    return card_.hasImage() && card_.rects != savedRects_;
+    return card_.hasImage() && !history().isClean();
 }
 
 bool CharCardPage::saveChanges() {
@@ -105,41 +109,28 @@ bool CharCardPage::saveChanges() {
         showMessage(this, applicationName(), QStringLiteral("保存失败!"));
         return false;
     }
-    savedRects_ = card_.rects;
+    history().setClean();
     return true;
 }
 
 void CharCardPage::takeShownLayout() {
-    for (int i = 0; i < 8; ++i) {
-        const std::u16string text = form().get<QLineEdit>(kFirstBox + i)->text().toStdU16String();
-        if (holdsNumber(text, 9))
-            card_.setLayoutValue(static_cast<LayoutValue>(i),
-                                 static_cast<int32_t>(readNumberBox(text, 9)));
-    }
+    for (int i = 0; i < 8; ++i)
+        layout_.setLayoutValue(static_cast<LayoutValue>(i), form().numberValue(kFirstBox + i),
+                               card_);
 }
 
-void CharCardPage::loadImage(const QString& path) {
-    const std::string file = path.toStdString();
-    releaseImage();
-    TextureTable::SourceInfo info;
-    int32_t slot = -1;
-    if (host() && host()->renderer())
-        slot = host()->renderer()->textures().load(file, 0, &info);
-    // Without an image there is nothing to scroll.
-    if (slot < 0)
-        info = TextureTable::SourceInfo{};
-    contentWidth = info.width;
-    contentHeight = info.height;
-    card_.startImage(file, slot, info.width, info.height);
+void CharCardPage::startImage() {
+    card_ = CharCard();
+    layout_ = CardLayout();
+}
+
+void CharCardPage::imageLoaded(const std::string& path) {
+    card_.startImage(path, imageSlot() >= 0);
     loadCardProject(card_);
-    savedRects_ = card_.rects;
     refreshList();
-    resetView();
     onSelect();
     updateMode();
     takeShownLayout();
-    if (slot < 0)
-        reportUnreadableImage(this, path);
 }
 
 QString CharCardPage::listText(int index) const {
@@ -161,38 +152,35 @@ void CharCardPage::refreshList() {
     list->clear();
     for (int i = 0; i < CharCard::kCharacters; ++i)
         list->addItem(listText(i));
-    list->setCurrentIndex(card_.selectedIndex);
+    list->setCurrentIndex(layout_.selectedIndex);
 }
 
 void CharCardPage::draw(Renderer& renderer) {
-    if (!card_.hasImage())
+    if (imageSlot() < 0)
         return;
-    const uint32_t colour = card_.applied ? 0xFF00FF00u : 0xFFFF0000u;
-    const float z = static_cast<float>(zoom);
+    const CardLayout& l = layout_;
+    const uint32_t colour = l.applied ? 0xFF00FF00u : 0xFFFF0000u;
+    const CanvasView view = canvasView();
+    const float z = static_cast<float>(view.zoom);
     SpriteDrawer& sprite = renderer.sprite();
     sprite.begin();
-    sprite.draw(card_.imageSlot, nullptr, z, z, z * static_cast<float>(offsetX),
-                z * static_cast<float>(offsetY));
+    sprite.draw(imageSlot(), nullptr, z, z, z * static_cast<float>(view.offsetX),
+                z * static_cast<float>(view.offsetY));
     sprite.end();
-    const CanvasView view{zoom, offsetX, offsetY, host() ? host()->canvasWidth() : 0,
-                          host() ? host()->canvasHeight() : 0};
-    if (!card_.gridMode) {
+    if (!l.gridMode) {
         // The one rectangle: a grid of one cell.
         drawCellGridLines(renderer,
-                          CellGrid{card_.originX, card_.originY, card_.symbolWidth,
-                                   card_.symbolHeight, 0, 0, 1, 1},
+                          CellGrid{l.originX, l.originY, l.symbolWidth, l.symbolHeight, 0, 0, 1, 1},
                           view, colour);
         return;
     }
-    const CellGrid grid{card_.originX,  card_.originY,  card_.symbolWidth,   card_.symbolHeight,
-                        card_.hSpacing, card_.vSpacing, card_.symbolsPerRow, card_.rowCount};
+    const CellGrid grid{l.originX,  l.originY,  l.symbolWidth,   l.symbolHeight,
+                        l.hSpacing, l.vSpacing, l.symbolsPerRow, l.rowCount};
     drawCellGridLines(renderer, grid, view, colour);
-    if (card_.orderedFill)
+    if (l.orderedFill)
         return;
-    // The page's font, made anew: "宋体", 16 pixels high, 8 wide.
-    renderer.pageFonts[0] = pageFont(QStringLiteral("宋体"), 16, 8);
     sprite.begin();
-    drawCellNumbers(renderer, *renderer.pageFonts[0], grid, view, colour);
+    drawCellNumbers(renderer, cellNumberFont(renderer), grid, view, colour);
     sprite.end();
 }
 

@@ -3,12 +3,14 @@
 // rectangles, and draws the image with the rectangle or grid.
 #pragma once
 
-#include "../shell/editor_page.h"
+#include "../shell/image_page.h"
+#include "card_layout.h"
 #include "char_card.h"
+#include "commands/change_rects_command.h"
 
 namespace quorvale {
 
-class CharCardPage : public EditorPage {
+class CharCardPage : public ImagePage, private ChangeListener<CardChange> {
 public:
     explicit CharCardPage(QWidget* parent = nullptr);
 
@@ -16,37 +18,48 @@ public:
     void activate() override {}
     void draw(Renderer& renderer) override;
 
-    /// The rectangles differ from those last loaded, saved or exported.
+    /// Rectangles changed since the last load, save or export, and there
+    /// is an image to save them beside.
     bool hasUnsavedChanges() const override;
     /// Saves the ".acd" as "保存" does ("保存失败!" when it cannot).
     bool saveChanges() override;
 
+    /// The document: the image's path and the rectangles.
     const CharCard& card() const { return card_; }
+    /// What the page shows beside it: the layout values, the modes, the
+    /// character chosen and whether the layout is written.
+    const CardLayout& layout() const { return layout_; }
     /// The entry text of character `index` in the character list.
     QString listText(int index) const;
 
-    /// Loads `path` as the card image, as the load button does after its
-    /// dialog. Then the card takes the layout the page shows: the value of
-    /// each layout box that holds a number, and the state of "排列有序", so
-    /// that "添加/修改" uses what the author sees. An image that cannot be
-    /// read is reported ("无法读取图片: NAME") and leaves no image.
-    void loadImage(const QString& path);
+protected:
+    /// A new card: no rectangles until its project is read.
+    void startImage() override;
+    /// Reads the ".acd" beside the image and shows the card. Then the
+    /// layout is what the page shows: the value of each layout box, and
+    /// the state of "排列有序", so that "添加/修改" uses what the author
+    /// sees.
+    void imageLoaded(const std::string& path) override;
 
 private:
-    void onLoad();
     void onSelect();
-    /// The card takes "分布规则" and "排列有序" as ticked; the boxes they
+    /// The layout takes "分布规则" and "排列有序" as ticked; the boxes they
     /// govern are enabled to match.
     void updateMode();
     void refreshList();
     void writeBox(int id, int32_t value);
-    void releaseImage();
-    /// The card takes the value of each layout box that holds a number.
+    /// The layout takes the value of each layout box.
     void takeShownLayout();
+    /// "添加/修改" and "删除": the rectangles written as one step of the
+    /// history, then the list.
+    void writeRectangles(const RectWrites& writes, ChangeRectsCommand::Kind kind);
+    /// After an undo or redo: the layout the change was made with in the
+    /// boxes, its character chosen, the grid green when the rectangles are
+    /// those it wrote.
+    void showChange(const CardChange& change, bool undone) override;
 
     CharCard card_;
-    /// The rectangles as last loaded, saved or exported.
-    std::array<CharRect, CharCard::kCharacters> savedRects_{};
+    CardLayout layout_;
 };
 
 } // namespace quorvale

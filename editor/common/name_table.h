@@ -46,12 +46,31 @@ public:
 
     /// A new name goes to the front of its bucket; an existing name takes the
     /// new record in its place.
-    T& put(const std::u16string& name, T record) { return insert(name, std::move(record), true); }
+    T& put(const std::u16string& name, T record) { return insert(name, std::move(record), 0); }
 
     /// As put, but a new name goes to the back of its bucket, so that a bulk
     /// load keeps the order it reads.
     T& putBack(const std::u16string& name, T record) {
-        return insert(name, std::move(record), false);
+        return insert(name, std::move(record), kBack);
+    }
+
+    /// Where `name` stands in its bucket: 0 at the front; -1 when it is
+    /// not there.
+    int64_t placeOf(const std::u16string& name) const {
+        const auto found = index_.find(name);
+        if (found == index_.end())
+            return -1;
+        const auto& bucket = buckets_[bucketOf(name)];
+        int64_t place = 0;
+        for (auto it = bucket.begin(); it != found->second; ++it)
+            ++place;
+        return place;
+    }
+
+    /// As put, but a new name goes to `place` in its bucket (the back when
+    /// the bucket is shorter), so that a removal can be taken back exactly.
+    T& putAt(const std::u16string& name, T record, int64_t place) {
+        return insert(name, std::move(record), place < 0 ? 0 : place);
     }
 
     /// Unlinks `name`; false when it is not there.
@@ -93,15 +112,22 @@ private:
 
     using Iterator = typename std::list<Entry>::iterator;
 
-    T& insert(const std::u16string& name, T record, bool front) {
+    /// A place in a bucket that is always its back.
+    static constexpr int64_t kBack = -1;
+
+    /// An existing name takes `record` in its place; a new one goes to
+    /// `place` in its bucket (kBack or beyond the bucket: its back).
+    T& insert(const std::u16string& name, T record, int64_t place) {
         const auto found = index_.find(name);
         if (found != index_.end()) {
             found->second->record = std::move(record);
             return found->second->record;
         }
         auto& bucket = buckets_[bucketOf(name)];
-        const Iterator it =
-            bucket.insert(front ? bucket.begin() : bucket.end(), Entry{name, std::move(record)});
+        auto at = place == kBack ? bucket.end() : bucket.begin();
+        for (int64_t i = 0; i < place && at != bucket.end(); ++i)
+            ++at;
+        const Iterator it = bucket.insert(at, Entry{name, std::move(record)});
         index_.emplace(name, it);
         return it->record;
     }

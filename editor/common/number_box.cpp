@@ -15,14 +15,6 @@ size_t skipSpace(const std::u16string& head) {
 
 } // namespace
 
-bool holdsNumber(const std::u16string& text, size_t maxCharacters) {
-    const std::u16string head = text.substr(0, maxCharacters);
-    size_t i = skipSpace(head);
-    if (i < head.size() && (head[i] == u'+' || head[i] == u'-'))
-        ++i;
-    return i < head.size() && head[i] >= u'0' && head[i] <= u'9';
-}
-
 int64_t readNumberBox(const std::u16string& text, size_t maxCharacters) {
     const std::u16string head = text.substr(0, maxCharacters);
     size_t i = skipSpace(head);
@@ -37,6 +29,11 @@ int64_t readNumberBox(const std::u16string& text, size_t maxCharacters) {
     const uint64_t largest = static_cast<uint64_t>(INT64_MAX);
     const int64_t magnitude = static_cast<int64_t>(value > largest ? largest : value);
     return negative ? -magnitude : magnitude;
+}
+
+int32_t numberBoxValue(const std::u16string& text) {
+    // Nine characters hold at most 999999999 or -99999999.
+    return static_cast<int32_t>(readNumberBox(text, kNumberBoxCharacters));
 }
 
 } // namespace quorvale

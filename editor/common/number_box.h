@@ -9,11 +9,14 @@ namespace quorvale {
 /// The decimal integer at the start of `text`, read from at most its first
 /// `maxCharacters` characters: leading blanks, tabs and line breaks skipped,
 /// an optional sign, digits up to the first other character; 0 when there
-/// are none. Layout boxes read 9 characters, the cell-number box 19.
-int64_t readNumberBox(const std::u16string& text, size_t maxCharacters = 9);
+/// are none.
+int64_t readNumberBox(const std::u16string& text, size_t maxCharacters);
 
-/// Whether `text` holds a number by the same rule: within its first
-/// `maxCharacters` characters, after white space and a sign, a digit.
-bool holdsNumber(const std::u16string& text, size_t maxCharacters = 9);
+/// A number box reads its first 9 characters, whatever the page.
+constexpr size_t kNumberBoxCharacters = 9;
+
+/// The value of a number box's text on every page: readNumberBox of its
+/// first 9 characters, which always fit 32 bits.
+int32_t numberBoxValue(const std::u16string& text);
 
 } // namespace quorvale

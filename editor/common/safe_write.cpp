@@ -81,6 +81,50 @@ int createTemporary(const std::string& target, std::string& name) {
     return -1;
 }
 
+/// Writes `bytes` into the new temporary file `fd` and closes it; false
+/// (the file removed) on failure.
+bool fillTemporary(int fd, const std::string& temporary, const std::vector<uint8_t>& bytes,
+                   bool ok) {
+    ok = ok && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+/// Makes a rename or link in `target`'s folder reach the disk.
+void syncFolderOf(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+/// Gives the file `from` the name `to` only where nothing has that name, so
+/// that nothing that took the name in the meantime is replaced: a second
+/// name (a hard link; `from` is then removed), or, on a file system without
+/// them, a rename that refuses to replace; only where neither is known, a
+/// rename after a last look. 0 when done, else the error (EEXIST: taken).
+int takeFreeName(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -111,23 +155,34 @@ bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
         }
         ok = ::fchmod(fd, mode) == 0;
     }
-    ok = ok && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (!fillTemporary(fd, temporary, bytes, ok))
+        return false;
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const std::string folder = folderOf(target);
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    syncFolderOf(target);
     return true;
+}
+
+NewFileResult writeNewFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0)
+        return NewFileResult::Taken;
+    if (errno != ENOENT)
+        return NewFileResult::Failed;
+    std::string temporary;
+    const int fd = createTemporary(path, temporary);
+    if (fd < 0 || !fillTemporary(fd, temporary, bytes, true))
+        return NewFileResult::Failed;
+    const int error = takeFreeName(temporary, path);
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error == EEXIST ? NewFileResult::Taken : NewFileResult::Failed;
+    }
+    syncFolderOf(path);
+    return NewFileResult::Written;
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {

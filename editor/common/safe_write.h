@@ -20,6 +20,19 @@ namespace quorvale {
 /// usual ones (0666 less the umask, which is never changed).
 bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
+/// What writeNewFileSafely did.
+enum class NewFileResult {
+    Written, ///< the file is there, whole
+    Taken,   ///< something (a file, a folder, a link) already has the name
+    Failed,  ///< nothing written: the folder, the disk or the system refused
+};
+
+/// Writes `bytes` to a new file `path` as writeFileSafely does, but never
+/// replaces anything: the whole file appears under the name only when
+/// nothing had that name (a link, even a dangling one, counts). The file
+/// gets the usual permissions of a new file.
+NewFileResult writeNewFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
+
 /// Reads a whole file, or its first `maxBytes`; false when it cannot be
 /// opened or read.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes,

@@ -74,6 +74,10 @@ QString askOpenFile(QWidget* owner, const QString& filter) {
     return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
 }
 
+QString askImageFile(QWidget* owner) {
+    return askOpenFile(owner, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
+}
+
 void setOpenFileHandler(OpenFileHandler handler) {
     openFileHandler() = std::move(handler);
 }

@@ -46,6 +46,9 @@ void setSaveQuestionHandler(SaveQuestionHandler handler);
 /// The system's open-file dialog: the chosen path, or empty when cancelled.
 QString askOpenFile(QWidget* owner, const QString& filter);
 
+/// The open-file dialog for the images the editor reads: BMP, JPEG, PNG.
+QString askImageFile(QWidget* owner);
+
 using OpenFileHandler = std::function<QString(QWidget* owner, const QString& filter)>;
 void setOpenFileHandler(OpenFileHandler handler);
 

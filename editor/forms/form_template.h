@@ -73,6 +73,8 @@ constexpr int kCommandCharCard = 32771;
 constexpr int kCommandAnimScript = 32772;
 constexpr int kCommandTextBox = 32773;
 constexpr int kCommandExit = 32774;
+constexpr int kCommandUndo = 32775; ///< "撤销" in "编辑": the shown page's history
+constexpr int kCommandRedo = 32776; ///< "重做" in "编辑"
 
 // Controls of the main window (template 102).
 constexpr int kCanvasId = 1000;

@@ -232,6 +232,7 @@ const std::vector<MenuTemplate>& mainMenu() {
          {{kCommandCharCard, u"字符卡", {}},
           {kCommandAnimScript, u"动画脚本(.asd)文件", {}},
           {kCommandTextBox, u"文字框设定文件", {}}}},
+        {0, u"编辑", {{kCommandUndo, u"撤销", {}}, {kCommandRedo, u"重做", {}}}},
         {kCommandExit, u"退出", {}},
     };
     return menu;

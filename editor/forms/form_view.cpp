@@ -1,5 +1,6 @@
 #include "form_view.h"
 
+#include "../common/number_box.h"
 #include "drop_down.h"
 #include "trackbar.h"
 
@@ -178,6 +179,11 @@ FormView::FormView(QWidget* host, const FormTemplate& form, const std::map<int, 
 QWidget* FormView::control(int id) const {
     const auto found = controls_.find(id);
     return found == controls_.end() ? nullptr : found->second;
+}
+
+int32_t FormView::numberValue(int id) const {
+    const auto* edit = dynamic_cast<const QLineEdit*>(control(id));
+    return edit ? numberBoxValue(edit->text().toStdU16String()) : 0;
 }
 
 void FormView::on(int id, ControlEvent event, std::function<void()> handler) {

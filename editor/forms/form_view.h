@@ -35,6 +35,11 @@ public:
 
     void on(int id, ControlEvent event, std::function<void()> handler);
 
+    /// The value of edit box `id` by the number-box rule every page reads
+    /// its boxes with (numberBoxValue: its first 9 characters); 0 for a
+    /// control that is no edit box.
+    int32_t numberValue(int id) const;
+
     /// Dialog units to pixels for the "宋体" 9-point dialog font.
     static int toPixels(int units) { return units * 3 / 2; }
     /// The dialog font: "宋体" at 9 points, shown in an installed CJK face.

@@ -2,6 +2,7 @@
 
 #include "renderer.h"
 
+#include <QFontMetrics>
 #include <QLine>
 #include <QRect>
 #include <QString>
@@ -91,6 +92,23 @@ void addEdges(std::vector<QLineF>& lines, bool vertical, double start, double ce
     }
 }
 
+/// The number of decimal digits of `number` (not negative).
+int numberDigits(int64_t number) {
+    int digits = 1;
+    for (; number >= 10; number /= 10)
+        ++digits;
+    return digits;
+}
+
+/// The canvas width of a digit in `font`: its widest digit's advance.
+int numberDigitWidth(const QFont& font) {
+    const QFontMetrics metrics(font);
+    int width = 1;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        width = std::max(width, metrics.horizontalAdvance(QLatin1Char(digit)));
+    return width;
+}
+
 } // namespace
 
 void drawCellGridLines(Renderer& renderer, const CellGrid& grid, const CanvasView& view,
@@ -121,9 +139,18 @@ void drawCellNumbers(Renderer& renderer, const QFont& font, const CellGrid& grid
         return;
     constexpr int kBoxWidth = 24, kBoxHeight = 16;
     const CanvasGrid g(grid, view);
-    // Boxes whose top-left corner lies within (-24, width) x (-16, height).
+    const int digitWidth = numberDigitWidth(font);
+    // The room of a number: up to the next cell's across; one column has
+    // nothing beside it.
+    const double room = grid.columns > 1 ? std::abs(g.pitchX) : HUGE_VAL;
+    const int64_t cells = int64_t{grid.columns} * grid.rows;
+    // The widest box drawn: the last cell's number, or the room.
+    const int widest = static_cast<int>(std::max<double>(
+        kBoxWidth,
+        std::min<double>(room, static_cast<double>(numberDigits(cells - 1)) * digitWidth)));
+    // Boxes whose top-left corner lies within (-widest, width) x (-16, height).
     const IndexRange columns =
-        indicesWithin(g.left, g.pitchX, grid.columns, 1 - kBoxWidth, view.width - 1);
+        indicesWithin(g.left, g.pitchX, grid.columns, 1 - widest, view.width - 1);
     const IndexRange rows =
         indicesWithin(g.top, g.pitchY, grid.rows, 1 - kBoxHeight, view.height - 1);
     for (int64_t r = rows.first; r <= rows.last; ++r) {
@@ -131,12 +158,18 @@ void drawCellNumbers(Renderer& renderer, const QFont& font, const CellGrid& grid
         if (y <= -kBoxHeight || y >= view.height)
             continue;
         for (int64_t c = columns.first; c <= columns.last; ++c) {
-            const double x = g.left + g.pitchX * static_cast<double>(c);
-            if (x <= -kBoxWidth || x >= view.width)
+            const int64_t number = int64_t{grid.columns} * r + c;
+            // The whole number, or none where it does not fit.
+            const int textWidth = numberDigits(number) * digitWidth;
+            if (textWidth > room)
                 continue;
-            renderer.drawText(
-                font, QString::number(int64_t{grid.columns} * r + c),
-                QRect(static_cast<int>(x), static_cast<int>(y), kBoxWidth, kBoxHeight), colour);
+            const int boxWidth = std::max(kBoxWidth, textWidth);
+            const double x = g.left + g.pitchX * static_cast<double>(c);
+            if (x <= -boxWidth || x >= view.width)
+                continue;
+            renderer.drawText(font, QString::number(number),
+                              QRect(static_cast<int>(x), static_cast<int>(y), boxWidth, kBoxHeight),
+                              colour);
         }
     }
 }

@@ -57,10 +57,16 @@ constexpr int kMinNumberPitchY = 16;
 bool cellNumbersShown(const CellGrid& grid, const CanvasView& view);
 
 /// Each cell's number (columns * r + c) in decimal, in `font` and `colour`,
-/// top-left aligned and clipped to the 24 x 16 canvas pixels at the cell's
-/// top-left corner. Nothing unless cellNumbersShown; then only the cells
-/// whose box touches the canvas: at most (width + 24) / 8 + 1 across by
-/// (height + 16) / 16 + 1 down, 132 x 50 = 6600 on a 1024 x 768 canvas.
+/// top-left aligned in a box 16 canvas pixels high at the cell's top-left
+/// corner, 24 pixels wide or as wide as the number's digits (each as wide
+/// as the font's widest digit), whichever is wider. A number is drawn whole
+/// where its digits fit before the next cell's box across (any width for a
+/// grid of one column), and not at all where they do not: in the page font,
+/// eight pixels a digit, so cells 1000 to 9999 need 32 pixels. Nothing
+/// unless cellNumbersShown; then only the cells whose box touches the
+/// canvas: as a drawn box is no wider than the pitch (or 24), at most
+/// (width + 24) / 8 + 1 across by (height + 16) / 16 + 1 down, 132 x 50 =
+/// 6600 on a 1024 x 768 canvas.
 void drawCellNumbers(Renderer& renderer, const QFont& font, const CellGrid& grid,
                      const CanvasView& view, uint32_t colour);
 

@@ -1,5 +1,7 @@
 #include "page_font.h"
 
+#include "renderer.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -20,6 +22,10 @@ QFont pageFont(const QString& face, int height, int width) {
         }
     }
     return font;
+}
+
+const QFont& cellNumberFont(Renderer& renderer) {
+    return renderer.usePageFont(QStringLiteral("宋体"), 16, 8);
 }
 
 } // namespace quorvale

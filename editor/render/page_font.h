@@ -13,4 +13,11 @@ namespace quorvale {
 /// fit a 16-pixel cell two at a time.
 QFont pageFont(const QString& face, int height, int width = 0);
 
+class Renderer;
+
+/// The font of the cell numbers the character card and animation pages
+/// draw: "宋体", 16 pixels high and 8 wide, in the renderer's first page
+/// font, made once and kept there.
+const QFont& cellNumberFont(Renderer& renderer);
+
 } // namespace quorvale

@@ -1,6 +1,5 @@
 #include "renderer.h"
 
-#include "../forms/dialogs.h"
 #include "canvas_widget.h"
 #include "page_font.h"
 #include "sprite_drawer.h"
@@ -99,8 +98,11 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::create(CanvasWidget* canvas, const RendererConfig& config) {
-    if (!canvas)
-        return false; // no graphics system: nothing to show a message on
+    createFailure_ = CreateFailure::None;
+    if (!canvas) {
+        createFailure_ = CreateFailure::NoGraphics;
+        return false;
+    }
     const bool fail = failNextCreate;
     failNextCreate = false;
     auto device = std::make_unique<Device>();
@@ -109,8 +111,7 @@ bool Renderer::create(CanvasWidget* canvas, const RendererConfig& config) {
         device->backBuffer =
             QImage(config.backBufferWidth, config.backBufferHeight, QImage::Format_RGB32);
     if (device->backBuffer.isNull()) {
-        // A message box of the canvas with the system's default caption.
-        showMessage(canvas, QStringLiteral("Error"), QStringLiteral("无法创建显示设备"));
+        createFailure_ = CreateFailure::NoDevice;
         return false;
     }
     device->backBuffer.fill(0xFF000000u);
@@ -163,6 +164,15 @@ void Renderer::destroy() {
     if (device_ && device_->inFrame)
         device_->painter.end();
     device_.reset();
+}
+
+const QFont& Renderer::usePageFont(const QString& face, int height, int width) {
+    if (!pageFonts[0] || pageFontKey_.face != face || pageFontKey_.height != height ||
+        pageFontKey_.width != width) {
+        pageFonts[0] = pageFont(face, height, width);
+        pageFontKey_ = PageFontKey{face, height, width};
+    }
+    return *pageFonts[0];
 }
 
 QImage& Renderer::backBuffer() {

@@ -37,9 +37,17 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Creates the device on `canvas`; false when it cannot (after telling
-    /// the author "无法创建显示设备" through the message seam).
+    /// Why the last create failed.
+    enum class CreateFailure {
+        None,
+        NoGraphics, ///< no canvas to draw on: nothing to tell the author on
+        NoDevice,   ///< the device could not be made on the canvas
+    };
+
+    /// Creates the device on `canvas`; false when it cannot, and then
+    /// createFailure() says why. The renderer shows no message itself.
     bool create(CanvasWidget* canvas, const RendererConfig& config);
+    CreateFailure createFailure() const { return createFailure_; }
     /// Clears the back buffer to opaque black and begins drawing; false
     /// without a device.
     bool beginFrame();
@@ -91,6 +99,10 @@ public:
     SpriteDrawer& sprite() { return *sprite_; }
     /// Fonts pages may put here; the first is the one pages use.
     std::array<std::optional<QFont>, 4> pageFonts;
+    /// The first page font as pageFont(face, height, width) makes it: made
+    /// when the slot holds another font or none, and kept there for the
+    /// frames after.
+    const QFont& usePageFont(const QString& face, int height, int width);
 
     /// Frames only: no pacing wait (benchmarks and tests measure a tick's
     /// own work with it).
@@ -108,6 +120,7 @@ private:
     };
 
     std::unique_ptr<Device> device_;
+    CreateFailure createFailure_ = CreateFailure::None;
     std::unique_ptr<TextureTable> textures_;
     std::unique_ptr<SpriteDrawer> sprite_;
     std::optional<QFont> systemFont_;
@@ -117,6 +130,11 @@ private:
     bool pacing_ = true;
     FrameWork work_;
     TextCache textCache_;
+    /// What the first page font was made from by usePageFont.
+    struct PageFontKey {
+        QString face;
+        int height = 0, width = 0;
+    } pageFontKey_;
 };
 
 } // namespace quorvale

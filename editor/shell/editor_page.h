@@ -3,17 +3,19 @@
 // operations through which the shell drives it.
 #pragma once
 
+#include "../render/cell_grid.h"
 #include "frame_list.h"
+#include "page_host.h"
+#include "page_view.h"
 
+#include <QUndoStack>
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 
 namespace quorvale {
 
 class FormView;
-class PageHost;
 class Renderer;
 
 class EditorPage : public QWidget {
@@ -21,15 +23,6 @@ public:
     /// A page built from form template `templateId`.
     explicit EditorPage(int templateId, QWidget* parent = nullptr);
     ~EditorPage() override;
-
-    // The view state, shown by the shared controls while the page is shown.
-    int32_t zoom = 1;          ///< 1, 2, 4 or 8
-    int32_t offsetX = 0;       ///< content pixels, zero or negative
-    int32_t offsetY = 0;       ///< content pixels, zero or negative
-    int32_t contentWidth = 0;  ///< content pixels
-    int32_t contentHeight = 0; ///< content pixels
-    int32_t timelinePosition = -1;
-    const FrameList* timeline = nullptr; ///< owned by the page
 
     /// After the slider or the timeline changed: the number of slider
     /// positions, the cursor frame, and the first frame of the region around
@@ -39,30 +32,73 @@ public:
     virtual void activate() = 0;
     /// Once per frame while shown, between beginFrame and endFrame.
     virtual void draw(Renderer& renderer) = 0;
+    /// Once per tick of the frame loop while shown, before the frame is
+    /// drawn: the clock of pages that animate (the animation page's test
+    /// mode plays one frame per tick). Drawing itself moves nothing on.
+    virtual void advance() {}
+
+    /// The page's history: every change of its document, made by the
+    /// page's commands, undone and redone from the menu "编辑" while the
+    /// page is shown. A load starts a new one; its clean state is "saved".
+    QUndoStack& history() { return *history_; }
+    const QUndoStack& history() const { return *history_; }
 
     /// Whether the author changed something that has not been saved or
-    /// exported since; the main window asks before it closes.
-    virtual bool hasUnsavedChanges() const { return false; }
+    /// exported since: the history is not where it was at the last save,
+    /// export or load. The main window asks before it closes.
+    virtual bool hasUnsavedChanges() const { return !history_->isClean(); }
     /// Saves the unsaved changes as the page's own save does (reporting a
     /// failure to the author); false when they could not be saved.
     virtual bool saveChanges() { return true; }
 
-    // View operations on the page host's shared controls.
+    /// The view state. It changes only through the view operations below,
+    /// which show it on the shared controls while the page is shown.
+    const PageView& view() const { return view_; }
+    /// The view as drawing needs it: zoom, offsets and the canvas size.
+    CanvasView canvasView() const;
+
+    // View operations.
+    /// What the page shows is `width` x `height` content pixels; the page
+    /// then resets the view or updates the scroll bars.
+    void setContentSize(int32_t width, int32_t height);
     void resetView();
     void updateScrollBars();
+    /// `zoom` > 0 becomes the zoom; -1 or 0 keep it. The zoom box shows it.
     void setZoom(int32_t zoom);
+    /// One step of a canvas scroll bar (PageHost::onHScroll, onVScroll).
+    void scroll(uint32_t code, uint32_t position, bool horizontal);
     void setTimeline(const FrameList* list, int32_t position);
     void clearTimeline();
+    /// The slider position to restore when the page is shown again.
+    void keepTimelinePosition(int32_t position);
+    /// Puts the slider's cursor on `frame` of the timeline shown, as the
+    /// author moves it (the page is told, and no position is kept).
+    void moveTimelineCursor(int32_t frame);
+
+    /// Loads the file the page edits (an image, a textset.ks) as its load
+    /// button does after its dialog: every load of a page runs here, and a
+    /// load starts a new history. False when the page refused the file and
+    /// nothing changed.
+    bool openFile(const QString& path);
 
     int templateId() const { return templateId_; }
     FormView& form() { return *form_; }
     PageHost* host() const { return host_; }
     void attach(PageHost* host) { host_ = host; }
 
+protected:
+    /// The page's own load of `path` (openFile); false when nothing changed.
+    virtual bool readFile(const QString&) { return false; }
+
 private:
+    /// Whether the shared controls show this page.
+    bool shown() const { return host_ && host_->shownPage() == this; }
+
     int templateId_;
     FormView* form_;
     PageHost* host_ = nullptr;
+    PageView view_;
+    QUndoStack* history_;
 };
 
 /// The empty page: no controls, and its operations do nothing.

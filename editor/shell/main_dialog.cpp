@@ -15,21 +15,14 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QUndoGroup>
 #include <QVBoxLayout>
 
-#include <iterator>
-
 namespace quorvale {
-namespace {
 
-/// The menu commands that show pages 0, 1 and 2.
-constexpr int kPageCommands[] = {kCommandCharCard, kCommandAnimScript, kCommandTextBox};
-constexpr int kPageCount = static_cast<int>(std::size(kPageCommands));
-
-} // namespace
-
-MainDialog::MainDialog(Renderer& renderer, PageFactory pages, QWidget* parent)
-    : QDialog(parent), renderer_(renderer), pageFactory_(std::move(pages)) {
+MainDialog::MainDialog(Renderer& renderer, PageTable pages, QWidget* parent)
+    : QDialog(parent), renderer_(renderer), pageTable_(std::move(pages)),
+      histories_(new QUndoGroup(this)) {
     const FormTemplate& main = formTemplate(102);
     setWindowTitle(QString::fromStdU16String(main.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -49,11 +42,27 @@ MainDialog::MainDialog(Renderer& renderer, PageFactory pages, QWidget* parent)
         }
         QMenu* popup = menuBar_->addMenu(text);
         for (const MenuTemplate& sub : item.items) {
-            QAction* action = popup->addAction(QString::fromStdU16String(sub.text));
+            const QString subText = QString::fromStdU16String(sub.text);
+            QAction* action;
+            if (sub.id == kCommandUndo || sub.id == kCommandRedo) {
+                // "撤销 TEXT" and "重做 TEXT" with the shown page's next step,
+                // disabled when there is none; they undo and redo themselves.
+                // A text box takes these keys for its own text first.
+                action = sub.id == kCommandUndo ? histories_->createUndoAction(this, subText)
+                                                : histories_->createRedoAction(this, subText);
+                action->setShortcuts(
+                    sub.id == kCommandUndo
+                        ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)}
+                        : QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+                popup->addAction(action);
+            } else {
+                action = popup->addAction(subText);
+                action->setCheckable(true);
+                connect(action, &QAction::triggered, this, [this, id = sub.id] { command(id); });
+            }
             action->setObjectName(QString::number(sub.id));
-            action->setCheckable(true);
             actions_[sub.id] = action;
-            connect(action, &QAction::triggered, this, [this, id = sub.id] { command(id); });
         }
     }
     client_ = new QWidget(this);
@@ -130,8 +139,13 @@ MainDialog::Start MainDialog::initialise() {
     config.targetFrameRate = 50;
     config.backBufferWidth = w;
     config.backBufferHeight = h;
-    if (!renderer_.create(canvas_, config))
+    if (!renderer_.create(canvas_, config)) {
+        // A message box of the canvas with the system's default caption;
+        // without a graphics system there is nothing to show it on.
+        if (renderer_.createFailure() == Renderer::CreateFailure::NoDevice)
+            showMessage(canvas_, QStringLiteral("Error"), QStringLiteral("无法创建显示设备"));
         return Start::NoDevice;
+    }
     renderer_.setRateText(QRect(QPoint(w - 60, h - 30), QPoint(w - 1, h - 1)), 0xFFFFFFFFu);
 
     move(0, 0);
@@ -150,13 +164,13 @@ MainDialog::Start MainDialog::initialise() {
     host_.init(&renderer_, 20, w, h, zoomBox, form_->get<QScrollBar>(kHScrollId),
                form_->get<QScrollBar>(kVScrollId), form_->get<Trackbar>(kSliderId),
                form_->get<QPlainTextEdit>(kInfoBoxId));
-    for (int templateId : {129, 130, 132, 133}) {
-        std::unique_ptr<EditorPage> page =
-            pageFactory_ ? pageFactory_(templateId, client_) : nullptr;
+    for (const PageEntry& entry : pageTable_) {
+        std::unique_ptr<EditorPage> page = entry.make ? entry.make(client_) : nullptr;
         if (!page)
-            page = std::make_unique<BlankPage>(templateId, client_);
+            page = std::make_unique<BlankPage>(entry.templateId, client_);
         page->setGeometry(w + 45, 40, 330, h);
         host_.addPage(page.get());
+        histories_->addStack(&page->history());
         pages_.push_back(std::move(page));
     }
     timer_.start(15, this);
@@ -173,13 +187,17 @@ QAction* MainDialog::menuAction(int commandId) const {
 }
 
 void MainDialog::command(int commandId) {
-    for (int index = 0; index < kPageCount; ++index) {
-        if (kPageCommands[index] == commandId) {
-            switchPage(commandId, index);
+    for (size_t index = 0; index < pageTable_.size(); ++index) {
+        if (commandId != 0 && pageTable_[index].commandId == commandId) {
+            switchPage(commandId, static_cast<int>(index));
             return;
         }
     }
-    if (commandId == kCommandExit)
+    if (commandId == kCommandUndo)
+        histories_->undo();
+    else if (commandId == kCommandRedo)
+        histories_->redo();
+    else if (commandId == kCommandExit)
         accept();
 }
 
@@ -187,11 +205,15 @@ void MainDialog::switchPage(int commandId, int index) {
     if (QAction* old = menuAction(checkedMenuItem_))
         old->setChecked(false);
     host_.showPage(index);
+    if (EditorPage* shown = host_.shownPage())
+        histories_->setActiveStack(&shown->history());
     checkedMenuItem_ = commandId;
-    menuAction(commandId)->setChecked(true);
+    if (QAction* action = menuAction(commandId))
+        action->setChecked(true);
 }
 
 void MainDialog::tick() {
+    host_.advanceCurrent();
     if (!renderer_.beginFrame())
         return;
     host_.drawCurrent();
@@ -226,17 +248,18 @@ void MainDialog::done(int result) {
 }
 
 bool MainDialog::settleUnsavedChanges() {
+    // The pages a menu item shows, the shown one first.
     std::vector<int> order;
     if (host_.currentPage() >= 0)
         order.push_back(host_.currentPage());
-    for (int index = 0; index < kPageCount; ++index)
-        if (index != host_.currentPage())
+    for (int index = 0; index < static_cast<int>(pageTable_.size()); ++index)
+        if (index != host_.currentPage() && pageTable_[index].commandId != 0)
             order.push_back(index);
     for (int index : order) {
         EditorPage* shown = page(index);
         if (!shown || !shown->hasUnsavedChanges())
             continue;
-        const int commandId = kPageCommands[index];
+        const int commandId = pageTable_[index].commandId;
         if (host_.currentPage() != index)
             switchPage(commandId, index);
         const QString name = menuAction(commandId) ? menuAction(commandId)->text() : QString();

@@ -5,17 +5,18 @@
 
 #include "canvas_size.h"
 #include "editor_page.h"
+#include "page_entry.h"
 #include "page_host.h"
 
 #include <QBasicTimer>
 #include <QDialog>
 
-#include <functional>
 #include <map>
 #include <memory>
 
 class QAction;
 class QMenuBar;
+class QUndoGroup;
 
 namespace quorvale {
 
@@ -32,22 +33,22 @@ public:
         ScreenTooSmall, ///< the program ends
     };
 
-    /// Makes the page of a page template (129, 130, 132, 133).
-    using PageFactory = std::function<std::unique_ptr<EditorPage>(int templateId, QWidget* parent)>;
-
-    /// `pages` makes the four pages; without it every page is blank.
-    explicit MainDialog(Renderer& renderer, PageFactory pages = {}, QWidget* parent = nullptr);
+    /// The window with `pages`, made in table order by initialise.
+    explicit MainDialog(Renderer& renderer, PageTable pages = blankPages(),
+                        QWidget* parent = nullptr);
     ~MainDialog() override;
 
     /// The start sequence: canvas size, renderer, placement, zoom entries,
     /// pages and the frame timer.
     Start initialise();
 
-    /// One tick of the frame loop: begin, draw the shown page, end (paced).
+    /// One tick of the frame loop: the shown page's clock advances, then
+    /// begin, draw the shown page, end (paced).
     void tick();
 
     PageHost& host() { return host_; }
-    /// Pages 0 to 3: character card, animation script, text box, blank.
+    /// The pages in table order: character card, animation script, text
+    /// box, blank.
     EditorPage* page(int index) const;
     QAction* menuAction(int commandId) const;
     int checkedMenuItem() const { return checkedMenuItem_; }
@@ -74,7 +75,9 @@ private:
     void shutDown();
 
     Renderer& renderer_;
-    PageFactory pageFactory_;
+    PageTable pageTable_;
+    /// The pages' histories; the menu "编辑" acts on the shown page's.
+    QUndoGroup* histories_;
     QMenuBar* menuBar_;
     QWidget* client_;
     FormView* form_;

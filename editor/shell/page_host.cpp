@@ -46,20 +46,25 @@ void PageHost::showPage(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(pages_.size()) || index == currentPage_)
         return;
     if (EditorPage* old = shownPage()) {
-        old->timelinePosition = slider_->value();
+        old->keepTimelinePosition(slider_->value());
         old->hide();
     }
     currentPage_ = index;
     EditorPage* page = pages_[index];
     page->show();
     page->setZoom(-1);
-    page->setTimeline(nullptr, page->timelinePosition);
+    page->setTimeline(nullptr, page->view().timelinePosition());
     page->activate();
 }
 
 void PageHost::drawCurrent() {
     if (EditorPage* page = shownPage())
         page->draw(*renderer_);
+}
+
+void PageHost::advanceCurrent() {
+    if (EditorPage* page = shownPage())
+        page->advance();
 }
 
 int32_t PageHost::sliderPosition() const {
@@ -100,9 +105,10 @@ void PageHost::updateInfoText(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(pages_.size()))
         return;
     EditorPage* page = pages_[index];
-    if (!page->timeline || page->timeline->frameCount() <= 0)
+    const FrameList* timeline = page->view().timeline();
+    if (!timeline || timeline->frameCount() <= 0)
         return;
-    const FrameList& list = *page->timeline;
+    const FrameList& list = *timeline;
     const int32_t n = list.frameCount();
     const int32_t min = slider_->minimum();
     const int32_t max = slider_->maximum();
@@ -137,59 +143,17 @@ void PageHost::onZoomSelected() {
         return;
     static const int32_t zooms[] = {1, 2, 4, 8};
     const int index = zoomBox_->currentIndex();
-    page->zoom = index >= 0 && index < 4 ? zooms[index] : 1;
-    page->updateScrollBars();
+    page->setZoom(index >= 0 && index < 4 ? zooms[index] : 1);
 }
 
 void PageHost::onHScroll(uint32_t code, uint32_t position) {
-    scroll(code, position, true);
+    if (EditorPage* page = shownPage())
+        page->scroll(code, position, true);
 }
 
 void PageHost::onVScroll(uint32_t code, uint32_t position) {
-    scroll(code, position, false);
-}
-
-void PageHost::scroll(uint32_t code, uint32_t position, bool horizontal) {
-    EditorPage* page = shownPage();
-    if (!page)
-        return;
-    const int64_t z = page->zoom;
-    const int64_t extent = (horizontal ? page->contentWidth : page->contentHeight) * z -
-                           (horizontal ? canvasWidth_ : canvasHeight_);
-    int32_t& offset = horizontal ? page->offsetX : page->offsetY;
-    int64_t s = -static_cast<int64_t>(offset);
-    int64_t scrollPosition;
-    switch (code) {
-    case kLineUp:
-        if (s > 0)
-            --s;
-        scrollPosition = s * z;
-        break;
-    case kLineDown:
-        if (s * z < extent)
-            ++s;
-        scrollPosition = s * z;
-        break;
-    case kPageUp:
-        s = std::max<int64_t>(s - 10, 0);
-        scrollPosition = s * z;
-        break;
-    case kPageDown:
-        s = (s + 10) * z > extent ? extent / z : s + 10;
-        scrollPosition = s * z;
-        break;
-    case kThumbTrack:
-        s = position / static_cast<uint32_t>(z);
-        scrollPosition = position - position % static_cast<uint32_t>(z);
-        break;
-    default:
-        return;
-    }
-    QScrollBar* bar = horizontal ? hScroll_ : vScroll_;
-    const bool blocked = bar->blockSignals(true);
-    bar->setValue(static_cast<int>(scrollPosition));
-    bar->blockSignals(blocked);
-    offset = static_cast<int32_t>(-s);
+    if (EditorPage* page = shownPage())
+        page->scroll(code, position, false);
 }
 
 } // namespace quorvale

@@ -38,6 +38,8 @@ public:
     /// Hides the shown page (keeping its slider position) and shows page `index`.
     void showPage(int32_t index);
     void drawCurrent();
+    /// One tick of the frame loop's clock for the shown page.
+    void advanceCurrent();
 
     int32_t sliderPosition() const;
     /// Describes the timeline of page `index` (-1 or out of range: the shown
@@ -66,8 +68,6 @@ public:
     QPlainTextEdit* infoBox() const { return infoBox_; }
 
 private:
-    void scroll(uint32_t code, uint32_t position, bool horizontal);
-
     Renderer* renderer_ = nullptr;
     int32_t frameLength_ = 0;
     int32_t canvasWidth_ = 0;

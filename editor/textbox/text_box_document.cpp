@@ -32,23 +32,30 @@ void TextBoxDocument::start(int32_t newCanvasWidth, int32_t newCanvasHeight) {
     unsaved_ = false;
 }
 
-bool TextBoxDocument::chooseResolution(int32_t entry) {
-    resolutionEntry = entry >= 0 && entry < kResolutionEntries ? entry : -1;
+TextBoxDocument::Choice TextBoxDocument::choiceOf(int32_t entry) const {
+    Choice choice{entry >= 0 && entry < kResolutionEntries ? entry : -1, resolution};
     const Resolution size = resolutionOfEntry(entry);
-    if (size.width < canvasWidth || size.width == resolution.width)
-        return false;
-    resolution = size;
-    return true;
+    if (size.width >= canvasWidth && size.width != resolution.width)
+        choice.resolution = size;
+    return choice;
+}
+
+bool TextBoxDocument::chooseResolution(int32_t entry) {
+    const Choice choice = choiceOf(entry);
+    resolutionEntry = choice.entry;
+    const bool changed = !(choice.resolution == resolution);
+    resolution = choice.resolution;
+    return changed;
 }
 
 int32_t TextBoxDocument::headerWidth() const {
     return resolutionEntry >= 0 ? resolutionOfEntry(resolutionEntry).width : resolution.width;
 }
 
-bool TextBoxDocument::storeWorking(const std::u16string& name) {
+bool TextBoxDocument::storeStyle(const std::u16string& name, const TextBoxStyle& style) {
     if (!isCallableMacroName(name))
         return false;
-    styles.set(name, working);
+    styles.set(name, style);
     unsaved_ = true;
     return true;
 }
@@ -69,13 +76,25 @@ bool TextBoxDocument::selectStyle(const std::u16string& name) {
 }
 
 void TextBoxDocument::clearWorkingFrame() {
-    working.frameSlot = -1;
-    working.fileFrame = false;
+    working.clearFrame();
 }
 
 bool TextBoxDocument::refersToSlot(int32_t slot) const {
     return slot >= 0 && (working.frameSlot == slot || styles.refersToSlot(slot));
 }
+
+namespace {
+
+/// `name` with the ASCII capitals made small.
+std::u16string asciiLowerCase(const std::u16string& name) {
+    std::u16string lower = name;
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+    return lower;
+}
+
+} // namespace
 
 bool isCallableMacroName(const std::u16string& name) {
     if (name.empty())
@@ -84,16 +103,22 @@ bool isCallableMacroName(const std::u16string& name) {
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' ||
             c == u'\u00A0' || c == u'\u3000')
             return false;
-    static const std::u16string kPosition = u"position";
-    if (name.size() != kPosition.size())
-        return true;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t c =
-            name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
-        if (c != kPosition[i])
-            return true;
-    }
-    return false;
+    // "&" makes the value an expression the game evaluates, "%" one taken
+    // from the macro's arguments; a quote opens a quoted value.
+    if (name[0] == u'&' || name[0] == u'%' || name[0] == u'"' || name[0] == u'\'')
+        return false;
+    // "position" would expand into itself; the control tags are handled by
+    // the game before any macro of their name.
+    static const std::u16string kReserved[] = {
+        u"position", u"if",         u"else", u"elsif", u"ignore",
+        u"endif",    u"endignore",  u"emb",  u"macro", u"endmacro",
+        u"macropop", u"erasemacro", u"jump", u"call",  u"return",
+    };
+    const std::u16string lower = asciiLowerCase(name);
+    for (const std::u16string& reserved : kReserved)
+        if (lower == reserved)
+            return false;
+    return true;
 }
 
 } // namespace quorvale

@@ -1,6 +1,6 @@
-// TextBoxDocument: what the text box page edits. The style table, the
-// working style the boxes show, the game resolution, and the file last read
-// with the text that followed its styles.
+// TextBoxDocument: the document of the text box page. The style table, the
+// game resolution, and the file last read with the text that followed its
+// styles: what textset.ks is written from.
 #pragma once
 
 #include "text_box_style.h"
@@ -28,6 +28,9 @@ int32_t resolutionEntryOfWidth(int32_t width);
 class TextBoxDocument {
 public:
     TextBoxStyleTable styles;
+    /// The style a read builds each style on (the defaults at the
+    /// resolution read), and the one storeWorking stores. The page shows
+    /// and edits a working style of its own, which starts as this one.
     TextBoxStyle working;
     int32_t canvasWidth = 640; ///< the preview canvas, pixels
     int32_t canvasHeight = 480;
@@ -38,12 +41,21 @@ public:
     /// styles get. Never narrower than the canvas.
     Resolution resolution;
     std::string textsetPath; ///< the file last read (UTF-8); empty before
-    std::u16string tailText; ///< the text after the last file's styles
+    /// The text after the last file's styles and its final "@return",
+    /// written after the "@return" the writer writes.
+    std::u16string tailText;
 
     /// The page's start on a canvas of that size: the box shows the entry
     /// of the canvas width, no styles, a default working style, no file.
     void start(int32_t canvasWidth, int32_t canvasHeight);
 
+    /// What choosing `entry` gives: the entry the box shows (-1 for none)
+    /// and the resolution in effect.
+    struct Choice {
+        int32_t entry;
+        Resolution resolution;
+    };
+    Choice choiceOf(int32_t entry) const;
     /// The box shows `entry`; its size takes effect unless it is narrower
     /// than the canvas. True when the resolution in effect changed.
     bool chooseResolution(int32_t entry);
@@ -51,11 +63,14 @@ public:
     /// the resolution in effect when the box shows none.
     int32_t headerWidth() const;
 
-    /// Add/modify: stores a copy of the working style under `name`. Refused
-    /// (false, nothing changes) for a name the engine could not call: empty,
-    /// holding white space, or "position" in any letter case.
-    bool storeWorking(const std::u16string& name);
-    /// Deletes the style `name`; false when there is none.
+    /// Add/modify: stores a copy of `style` under `name`. Refused (false,
+    /// nothing changes) for a name the engine could not call (see
+    /// isCallableMacroName).
+    bool storeStyle(const std::u16string& name, const TextBoxStyle& style);
+    /// storeStyle of `working`.
+    bool storeWorking(const std::u16string& name) { return storeStyle(name, working); }
+    /// Deletes the style `name` and its macro; the file's text around the
+    /// macro is kept (TextBoxStyleTable::remove). False when there is none.
     bool removeStyle(const std::u16string& name);
     /// The working style becomes a copy of the style `name`; false (nothing
     /// changes) when there is none.
@@ -75,9 +90,15 @@ private:
     bool unsaved_ = false;
 };
 
-/// Whether the engine can call a macro of that name: not empty, no white
-/// space (an unquoted value ends at a blank), and not "position" in any
-/// letter case (such a macro would expand into itself).
+/// Whether the engine can call a macro of that name, typed for a new style:
+/// not empty; no white space (an unquoted value ends at a blank); not
+/// starting with "&" (the game would evaluate it as an expression), "%" (it
+/// would take a macro argument) or a quote (the quotes would be dropped);
+/// and, in any letter case, neither "position" (such a macro would expand
+/// into itself) nor a control tag the game handles before any macro: "if",
+/// "else", "elsif", "ignore", "endif", "endignore", "emb", "macro",
+/// "endmacro", "macropop", "erasemacro", "jump", "call", "return". Names read
+/// from a file are kept whatever they are.
 bool isCallableMacroName(const std::u16string& name);
 
 } // namespace quorvale

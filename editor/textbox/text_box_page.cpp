@@ -1,11 +1,13 @@
 #include "text_box_page.h"
 
-#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/renderer.h"
 #include "../render/texture_table.h"
 #include "../shell/page_host.h"
+#include "commands/choose_resolution_command.h"
+#include "commands/delete_style_command.h"
+#include "commands/store_style_command.h"
 #include "style_boxes.h"
 #include "textset_reader.h"
 #include "textset_writer.h"
@@ -46,13 +48,12 @@ TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
         const QString path =
             askOpenFile(this, QStringLiteral("文字框设定文件(textset.ks) (textset.ks)"));
         if (!path.isEmpty())
-            loadTextset(path);
+            openFile(path);
     });
     for (int id : kChangeBoxes)
         f.on(id, ControlEvent::Changed, [this, id] { boxChanged(id); });
     f.on(kLoadFrame, ControlEvent::Clicked, [this] {
-        const QString path =
-            askOpenFile(this, QStringLiteral("图像文件(bmp jpg png) (*.bmp *.jpg *.png)"));
+        const QString path = askImageFile(this);
         if (!path.isEmpty())
             loadFrameImage(path);
     });
@@ -64,11 +65,19 @@ TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
     connect(list(), &QListWidget::itemSelectionChanged, this, [this] { onSelect(); });
     f.on(kExport, ControlEvent::Clicked, [this] { exportTextset(); });
     f.on(kResolutionBox, ControlEvent::SelectionChanged, [this] { onResolution(); });
+    // A style a step gave up (a replaced style, a step dropped from the
+    // history) may leave its frame image unused.
+    connect(&history(), &QUndoStack::indexChanged, this, [this] { releaseUnusedFrames(); });
     auto* resolutions = f.get<QComboBox>(kResolutionBox);
     for (const char* entry : {"640x480", "800x600", "1024x768"})
         resolutions->addItem(QString::fromLatin1(entry));
     // Until the page is shown on its host, it stands on the smallest canvas.
     start(640, 480);
+}
+
+TextBoxPage::~TextBoxPage() {
+    // The history outlives the page's own members: it tells it nothing more.
+    history().disconnect(this);
 }
 
 void TextBoxPage::activate() {
@@ -81,9 +90,9 @@ void TextBoxPage::activate() {
 
 void TextBoxPage::start(int32_t canvasWidth, int32_t canvasHeight) {
     document_.start(canvasWidth, canvasHeight);
+    working_ = document_.working;
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
-    contentWidth = document_.resolution.width;
-    contentHeight = document_.resolution.height;
+    setContentSize(document_.resolution.width, document_.resolution.height);
     {
         const QSignalBlocker quiet(list());
         list()->clear();
@@ -99,9 +108,8 @@ QListWidget* TextBoxPage::list() {
 void TextBoxPage::boxChanged(int id) {
     auto* box = form().get<QLineEdit>(id);
     const std::u16string text = textOf(box);
-    TextBoxStyle& s = document_.working;
-    // Number boxes read at most 9 characters: their values fit 32 bits.
-    const int32_t value = static_cast<int32_t>(readNumberBox(text, 9));
+    TextBoxStyle& s = working_;
+    const int32_t value = form().numberValue(id);
     switch (id) {
     case kLeft:
         s.left = value;
@@ -134,7 +142,7 @@ void TextBoxPage::boxChanged(int id) {
         // Emptied: no frame image, and a colour from now on. The name itself
         // is only stored by loading an image or selecting a style.
         if (text.empty()) {
-            document_.clearWorkingFrame();
+            working_.clearFrame();
             releaseUnusedFrames();
         }
         form().control(kColour)->setEnabled(text.empty());
@@ -162,7 +170,7 @@ void TextBoxPage::writeBox(int id, const std::u16string& text) {
 }
 
 void TextBoxPage::refreshControls() {
-    const TextBoxStyle s = document_.working;
+    const TextBoxStyle s = working_;
     FormView& f = form();
     f.get<QLineEdit>(kLayer)->setText(QString::number(s.layer));
     f.get<QRadioButton>(s.page == 1    ? kFore
@@ -199,7 +207,7 @@ void TextBoxPage::refreshList() {
 }
 
 void TextBoxPage::loadFrameImage(const QString& path) {
-    TextBoxStyle& s = document_.working;
+    TextBoxStyle& s = working_;
     s.frameSlot = -1;
     releaseUnusedFrames();
     s.frame = QFileInfo(path).fileName().toStdU16String();
@@ -218,8 +226,8 @@ void TextBoxPage::onAddModify() {
     const std::u16string name = textOf(f.get<QLineEdit>(kMacroName));
     if (!isCallableMacroName(name))
         return;
-    TextBoxStyle& s = document_.working;
-    s.layer = static_cast<int32_t>(readNumberBox(textOf(f.get<QLineEdit>(kLayer)), 9));
+    TextBoxStyle& s = working_;
+    s.layer = f.numberValue(kLayer);
     if (f.get<QRadioButton>(kDefaultPage)->isChecked())
         s.page = 0;
     else if (f.get<QRadioButton>(kFore)->isChecked())
@@ -230,8 +238,7 @@ void TextBoxPage::onAddModify() {
     s.draggable = f.get<QCheckBox>(kDraggableBox)->isChecked();
     s.visible = f.get<QCheckBox>(kVisibleBox)->isChecked();
     s.styleName = textOf(f.get<QLineEdit>(kStyleName));
-    document_.storeWorking(name);
-    releaseUnusedFrames(); // the style replaced may have held another image
+    record(history(), new StoreStyleCommand(document_, name, working_, *this));
     refreshList();
 }
 
@@ -240,8 +247,9 @@ void TextBoxPage::onDelete() {
     const QList<QListWidgetItem*> selected = entries->selectedItems();
     if (selected.isEmpty())
         return;
-    document_.removeStyle(listEntryName(selected.front()->text().toStdU16String()));
-    releaseUnusedFrames();
+    const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
+    if (document_.styles.find(name))
+        record(history(), new DeleteStyleCommand(document_, name, *this));
     const QSignalBlocker quiet(entries);
     delete entries->takeItem(entries->row(selected.front()));
     entries->setCurrentItem(nullptr);
@@ -253,29 +261,55 @@ void TextBoxPage::onSelect() {
     if (selected.isEmpty())
         return;
     const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
-    if (!document_.selectStyle(name))
+    const TextBoxStyle* style = document_.styles.find(name);
+    if (!style)
         return;
+    working_ = *style;
     releaseUnusedFrames();
     form().get<QLineEdit>(kMacroName)->setText(QString::fromStdU16String(name));
     refreshControls();
 }
 
 void TextBoxPage::onResolution() {
-    document_.chooseResolution(form().get<QComboBox>(kResolutionBox)->currentIndex());
+    record(history(), new ChooseResolutionCommand(
+                          document_, form().get<QComboBox>(kResolutionBox)->currentIndex(), *this));
     takeResolution();
 }
 
-void TextBoxPage::takeResolution() {
-    if (contentWidth == document_.resolution.width && contentHeight == document_.resolution.height)
+void TextBoxPage::showChange(const TextBoxChange& change, bool) {
+    if (change.kind == TextBoxChange::Kind::Resolution) {
+        form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
+        takeResolution();
         return;
-    contentWidth = document_.resolution.width;
-    contentHeight = document_.resolution.height;
+    }
+    refreshList();
+    int row = 0, found = -1;
+    document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle&) {
+        if (name == change.name)
+            found = row;
+        ++row;
+    });
+    if (found < 0)
+        return; // gone: no entry chosen, the boxes stay
+    {
+        const QSignalBlocker quiet(list());
+        list()->setCurrentRow(found);
+    }
+    onSelect();
+}
+
+void TextBoxPage::takeResolution() {
+    if (view().contentWidth() == document_.resolution.width &&
+        view().contentHeight() == document_.resolution.height)
+        return;
+    setContentSize(document_.resolution.width, document_.resolution.height);
     updateScrollBars();
 }
 
-bool TextBoxPage::loadTextset(const QString& path) {
+bool TextBoxPage::readFile(const QString& path) {
     if (!readTextsetFile(path.toStdString(), document_))
         return false;
+    working_ = document_.working;
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
     takeResolution();
     releaseUnusedFrames();
@@ -296,9 +330,20 @@ bool TextBoxPage::loadTextset(const QString& path) {
 bool TextBoxPage::exportTextset() {
     const std::string startDirectory =
         host() ? host()->startDirectory() : QDir::currentPath().toStdString() + "/";
-    if (quorvale::exportTextset(document_, startDirectory))
+    if (quorvale::exportTextset(document_, startDirectory)) {
+        history().setClean();
         return true;
+    }
     showMessage(this, applicationName(), QStringLiteral("导出失败!"));
+    return false;
+}
+
+bool TextBoxPage::historyRefersTo(int32_t slot) const {
+    const QUndoStack& steps = history();
+    for (int i = 0; i < steps.count(); ++i)
+        if (const auto* step = dynamic_cast<const StyleCommand*>(steps.command(i)))
+            if (step->refersToSlot(slot))
+                return true;
     return false;
 }
 
@@ -306,7 +351,8 @@ void TextBoxPage::releaseUnusedFrames() {
     TextureTable* textures =
         host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
     for (auto it = frameSlots_.begin(); it != frameSlots_.end();) {
-        if (document_.refersToSlot(*it)) {
+        if (working_.frameSlot == *it || document_.styles.refersToSlot(*it) ||
+            historyRefersTo(*it)) {
             ++it;
             continue;
         }

@@ -16,12 +16,12 @@ void TextBoxPage::draw(Renderer& renderer) {
     // The white screen covers the canvas whatever the zoom and scrolling.
     fillCanvasRect(renderer, CanvasRect{0, 0, double(canvas.width), double(canvas.height)}, canvas,
                    0xFFFFFFFFu);
-    const TextBoxStyle& s = document_.working;
+    const TextBoxStyle& s = working_;
     // Canvas pixels in double: zoom 1 to 8 times 32-bit positions and offsets
     // stay below 2^36, exact in double.
-    const double z = zoom;
-    const CanvasRect layer{z * (double(s.left) + offsetX), z * (double(s.top) + offsetY),
-                           z * s.width, z * s.height};
+    const double z = view().zoom();
+    const CanvasRect layer{z * (double(s.left) + view().offsetX()),
+                           z * (double(s.top) + view().offsetY()), z * s.width, z * s.height};
     if (s.frameSlot < 0) {
         // Alpha from the opacity, RGB from the colour, in 32-bit arithmetic.
         const uint32_t colour =

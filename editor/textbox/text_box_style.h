@@ -33,6 +33,11 @@ struct TextBoxStyle {
 
     /// Every field to its default; width and height are the resolution's.
     void setDefaults(int32_t resolutionWidth, int32_t resolutionHeight);
+    /// No frame image, and no frame from a file: a colour layer.
+    void clearFrame() {
+        frameSlot = -1;
+        fileFrame = false;
+    }
     /// Whether the writer gives this style a frame rather than a colour.
     bool writesFrame() const { return frameSlot >= 0 || fileFrame; }
     /// Whether the frame key is set (its top byte is FF).

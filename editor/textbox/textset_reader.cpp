@@ -4,6 +4,8 @@
 #include "hex_text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quorvale {
 namespace {
@@ -88,14 +90,152 @@ void readAttributes(std::u16string_view section, TextBoxStyle& style) {
     readFlag(section, u"visible=", style.visible);
 }
 
-/// The macro name: after the first "@macro name=" up to the next CR; a
-/// section without one names its style from its twelfth character on.
+/// The macro name in a style's own lines: after the first "@macro name="
+/// up to the next CR; without one, the style is named from the twelfth
+/// character of its own lines on.
 std::u16string_view macroName(std::u16string_view section) {
     static constexpr std::u16string_view kMacro = u"@macro name=";
     const size_t found = section.find(kMacro);
     const size_t start = found == npos ? kMacro.size() - 1 : found + kMacro.size();
     const size_t end = section.find(u'\r', start);
     return end == npos ? std::u16string_view() : section.substr(start, end - start);
+}
+
+/// The end of the line that starts at `from`: past its CR and an LF right
+/// after it, or the end of the text. Lines of textset.ks end at CR, as its
+/// names do; an LF alone is part of its line.
+size_t lineEnd(std::u16string_view text, size_t from) {
+    const size_t cr = text.find(u'\r', from);
+    if (cr == npos)
+        return text.size();
+    return cr + 1 < text.size() && text[cr + 1] == u'\n' ? cr + 2 : cr + 1;
+}
+
+/// A line without its end.
+std::u16string_view lineText(std::u16string_view line) {
+    if (!line.empty() && line.back() == u'\n' && line.size() > 1 && line[line.size() - 2] == u'\r')
+        line.remove_suffix(2);
+    else if (!line.empty() && line.back() == u'\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+/// A line's text without the blanks and tabs at either end.
+std::u16string_view trimmed(std::u16string_view line) {
+    line = lineText(line);
+    const size_t first = line.find_first_not_of(u" \t");
+    if (first == npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(u" \t") - first + 1);
+}
+
+/// The tag `name` ("[name" or "@name"), alone or followed by a blank, a tab
+/// or "]", at the start of a line.
+bool startsWithTag(std::u16string_view line, std::u16string_view name) {
+    const std::u16string_view text = trimmed(line);
+    if (text.size() < name.size() + 1 || (text[0] != u'[' && text[0] != u'@') ||
+        text.substr(1, name.size()) != name)
+        return false;
+    const size_t after = name.size() + 1;
+    return after == text.size() || text[after] == u' ' || text[after] == u'\t' ||
+           text[after] == u']';
+}
+
+/// The final "@return" the writer writes after the styles: the line
+/// "@return" ending in CR LF or ending the text it is in.
+bool isReturnLine(std::u16string_view line) {
+    return line == u"@return\r\n" || line == u"@return";
+}
+
+/// The position of the first line at or after `from` in `text` that is a
+/// return line, or npos.
+size_t findReturnLine(std::u16string_view text, size_t from = 0) {
+    for (size_t at = from; at < text.size();) {
+        const size_t end = lineEnd(text, at);
+        if (isReturnLine(text.substr(at, end - at)))
+            return at;
+        at = end;
+    }
+    return npos;
+}
+
+/// Drops one empty line (the one the writer puts after "@endmacro" and
+/// after the header) from the start of `text`.
+std::u16string_view withoutEmptyLine(std::u16string_view text) {
+    const size_t end = lineEnd(text, 0);
+    return end > 0 && lineText(text.substr(0, end)).empty() ? text.substr(end) : text;
+}
+
+/// A style's section sorted into the style's own lines and the rest.
+struct SortedSection {
+    std::u16string own; ///< the own lines, in file order, ends included
+    StyleText kept;     ///< the rest, by its place among the own lines
+};
+
+/// Sorts the lines of a style's section (from its ";" up to the next) into
+/// the style's own lines, which the writer writes anew, and the rest, kept
+/// in their places. The first line is the name line; the other own lines
+/// come in this order, each found only after the ones before it, a missing
+/// one passed over: the first line that begins (after blanks and tabs) with
+/// "@macro name=", the first "[position" (or "@position") tag that begins a
+/// line, the first "@endmacro" (or "[endmacro]") line, then one empty line.
+SortedSection sortSection(std::u16string_view section) {
+    SortedSection sorted;
+    enum Step { Macro, Position, End, Empty, Done } step = Macro;
+    std::u16string* piece = &sorted.kept.afterName;
+    const size_t nameEnd = lineEnd(section, 0);
+    sorted.own = section.substr(0, nameEnd);
+    for (size_t at = nameEnd; at < section.size();) {
+        const size_t end = lineEnd(section, at);
+        const std::u16string_view line = section.substr(at, end - at);
+        at = end;
+        if (step == Empty) {
+            step = Done;
+            if (lineText(line).empty())
+                continue;
+        }
+        if (step == Macro && trimmed(line).substr(0, 12) == u"@macro name=") {
+            step = Position;
+            piece = &sorted.kept.afterMacro;
+        } else if (step <= Position && startsWithTag(line, u"position")) {
+            step = End;
+            piece = &sorted.kept.afterPosition;
+        } else if (step <= End &&
+                   (trimmed(line) == u"@endmacro" || trimmed(line) == u"[endmacro]")) {
+            step = Empty;
+            piece = &sorted.kept.afterEnd;
+        } else {
+            *piece += line;
+            continue;
+        }
+        sorted.own += line;
+    }
+    return sorted;
+}
+
+/// The header: the lines that hold the first three ";" (fewer when the
+/// text has fewer). Returns where the line holding the last of them ends
+/// (0 without any), and adds the other lines before that point, which hold
+/// no ";", to `kept`. A byte-order mark at the start is not kept.
+size_t readHeader(std::u16string_view text, std::u16string& kept) {
+    size_t third = npos;
+    for (int count = 0; count < 3; ++count) {
+        const size_t next = text.find(u';', third == npos ? 0 : third + 1);
+        if (next == npos)
+            break;
+        third = next;
+    }
+    if (third == npos)
+        return 0;
+    const size_t headerEnd = lineEnd(text, third);
+    for (size_t at = !text.empty() && text[0] == u'\uFEFF' ? 1 : 0; at < headerEnd;) {
+        const size_t end = lineEnd(text, at);
+        const std::u16string_view line = text.substr(at, end - at);
+        if (line.find(u';') == npos)
+            kept += line;
+        at = end;
+    }
+    return headerEnd;
 }
 
 } // namespace
@@ -123,10 +263,8 @@ std::optional<std::u16string_view> attributeValue(std::u16string_view section,
     if (found == npos)
         return std::nullopt;
     const size_t start = found + token.size();
-    const size_t end = section.find_first_of(u" ]", start);
-    if (end == npos)
-        return std::nullopt;
-    return section.substr(start, end - start);
+    const size_t end = section.find_first_of(u" ]\r\n", start);
+    return section.substr(start, (end == npos ? section.size() : end) - start);
 }
 
 bool readTextset(const uint8_t* data, size_t size, const std::string& path,
@@ -139,33 +277,75 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
     document.textsetPath = path;
     document.styles.clear();
     // The first three ";" begin the header lines; the fourth the first style.
+    std::u16string lead;
+    const size_t headerEnd = readHeader(text, lead);
     size_t p = npos;
     for (int count = 0; count < 4; ++count) {
         p = text.find(u';', p == npos ? 0 : p + 1);
         if (p == npos)
             break;
     }
+    // The text between the header and the first section, less the empty
+    // line the writer puts there.
+    const size_t leadStart = std::max<size_t>(headerEnd, !text.empty() && text[0] == u'\uFEFF');
+    const size_t leadEnd = p == npos ? text.size() : p;
+    if (leadStart < leadEnd)
+        lead += withoutEmptyLine(std::u16string_view(text).substr(leadStart, leadEnd - leadStart));
     document.working.setDefaults(document.resolution.width, document.resolution.height);
-    // The text from the first section that is no style (its ";" included)
-    // to the end is kept and written again after the styles.
+    // The style sections, each from its ";" up to the next ";" or the end;
+    // from the first section that is no style (its ";" included) to the end,
+    // the text is kept and written again after the styles.
+    std::vector<std::pair<size_t, size_t>> sections;
     std::u16string tail;
     while (p != npos) {
         const size_t next = text.find(u';', p + 1);
-        const size_t end = next == npos ? text.size() : next + 1;
-        const std::u16string_view section(text.data() + p + 1, end - (p + 1));
-        if (section.find(u"position") == npos) {
+        const size_t end = next == npos ? text.size() : next;
+        if (std::u16string_view(text).substr(p, end - p).find(u"position") == npos) {
             tail = text.substr(p);
             break;
         }
+        sections.emplace_back(p, end);
+        p = next;
+    }
+    // The text after the final "@return" (which the writer writes itself)
+    // comes before the tail: it follows the last style, or, without styles,
+    // the header.
+    std::u16string beforeTail;
+    if (sections.empty()) {
+        const size_t at = findReturnLine(lead);
+        if (at != npos) {
+            beforeTail = lead.substr(lineEnd(lead, at));
+            lead.resize(at);
+        }
+    }
+    for (size_t k = 0; k < sections.size(); ++k) {
+        // The section, its first line the name line.
+        std::u16string_view section = std::u16string_view(text).substr(
+            sections[k].first, sections[k].second - sections[k].first);
+        SortedSection sorted = sortSection(section);
+        StyleText& kept = sorted.kept;
+        if (k + 1 == sections.size()) {
+            // What follows the last style's final "@return" joins the tail.
+            const size_t at = findReturnLine(kept.afterEnd);
+            if (at != npos) {
+                beforeTail = kept.afterEnd.substr(lineEnd(kept.afterEnd, at));
+                kept.afterEnd.resize(at);
+            }
+        }
+        section.remove_prefix(1); // the ";"
         TextBoxStyle style = document.working;
         const size_t firstCr = section.find(u'\r');
         if (firstCr != npos)
             style.styleName = std::u16string(section.substr(0, firstCr));
-        readAttributes(section, style);
-        document.styles.setInFileOrder(std::u16string(macroName(section)), style);
-        p = next;
+        // The name and the attributes of the style's own lines: the text kept
+        // around them is the file's, not the style's.
+        const std::u16string_view own = std::u16string_view(sorted.own).substr(1);
+        readAttributes(own, style);
+        document.styles.setInFileOrder(std::u16string(macroName(own)), style,
+                                       std::move(sorted.kept));
     }
-    document.tailText = std::move(tail);
+    document.styles.leadText = std::move(lead);
+    document.tailText = beforeTail + tail;
     document.markSaved();
     return true;
 }

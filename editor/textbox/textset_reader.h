@@ -21,15 +21,20 @@ std::u16string decodeTextset(const uint8_t* data, size_t size);
 int32_t textsetResolutionEntry(std::u16string_view text);
 
 /// The value of the first `token` in `section`: the text after it up to the
-/// nearest following blank or "]"; none when the token is missing or
-/// neither follows it.
+/// nearest following blank, "]" or line break (CR or LF), or to the end of
+/// the section, as a tag's value ends with its line; none when the token is
+/// missing.
 std::optional<std::u16string_view> attributeValue(std::u16string_view section,
                                                   std::u16string_view token);
 
 /// Reads the bytes of a textset.ks found at `path` into `document`: the
 /// resolution it names (the box shows it; it takes effect unless narrower
-/// than the canvas), its styles in file order, the text after them. False,
-/// and the document unchanged, when the text names no resolution.
+/// than the canvas), its styles in file order, and every line that is no
+/// style's own, to be written back in its place (StyleText, leadText, and
+/// tailText: the text after the final "@return" and from the first section
+/// without "position" on). A style's attributes are read from its own lines
+/// (the ";" name line, "@macro name=", the position tag, "@endmacro"). False, and the document
+/// unchanged, when the text names no resolution.
 bool readTextset(const uint8_t* data, size_t size, const std::string& path,
                  TextBoxDocument& document);
 

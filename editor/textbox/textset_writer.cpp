@@ -23,8 +23,28 @@ std::u16string headerLine(int32_t width) {
     }
 }
 
-void writeStyle(std::u16string& out, const std::u16string& name, const TextBoxStyle& s) {
-    out += u";" + s.styleName + u"\r\n@macro name=" + name + u"\r\n";
+/// Kept lines, and a line end after the last one when it has none.
+void writeLines(std::u16string& out, const std::u16string& lines) {
+    out += lines;
+    if (!lines.empty() && !endsWithLineEnd(out))
+        out += u"\r\n";
+}
+
+/// A frame name as the tag holds it: on its one line.
+std::u16string withoutLineBreaks(const std::u16string& text) {
+    std::u16string result;
+    for (char16_t c : text)
+        if (c != u'\r' && c != u'\n')
+            result += c;
+    return result;
+}
+
+void writeStyle(std::u16string& out, const std::u16string& name, const TextBoxStyle& s,
+                const StyleText& kept) {
+    out += u";" + s.styleName + u"\r\n";
+    writeLines(out, kept.afterName);
+    out += u"@macro name=" + name + u"\r\n";
+    writeLines(out, kept.afterMacro);
     out += u"[position layer=message" + decimal(s.layer) + u" ";
     if (s.page == 1)
         out += u"page=fore ";
@@ -33,7 +53,7 @@ void writeStyle(std::u16string& out, const std::u16string& name, const TextBoxSt
     out += u"left=" + decimal(s.left) + u" top=" + decimal(s.top) + u" width=" + decimal(s.width) +
            u" height=" + decimal(s.height) + u" ";
     if (s.writesFrame()) {
-        out += u"frame=\"" + s.frame + u"\" ";
+        out += u"frame=\"" + withoutLineBreaks(s.frame) + u"\" ";
         // The engine keys a frame only by a plain RGB value: six digits.
         if (s.hasFramekey())
             out += u"framekey=0x" + upperHex(s.framekey & 0xFFFFFFu, 6) + u" ";
@@ -45,17 +65,21 @@ void writeStyle(std::u16string& out, const std::u16string& name, const TextBoxSt
            decimal(s.marginr) + u" marginb=" + decimal(s.marginb) + u" ";
     out += s.vertical ? u"vertical=true " : u"vertical=false ";
     out += s.draggable ? u"draggable=true " : u"draggable=false ";
-    out +=
-        s.visible ? u"visible=true]\r\n@endmacro\r\n\r\n" : u"visible=false]\r\n@endmacro\r\n\r\n";
+    out += s.visible ? u"visible=true]\r\n" : u"visible=false]\r\n";
+    writeLines(out, kept.afterPosition);
+    out += u"@endmacro\r\n\r\n";
+    writeLines(out, kept.afterEnd);
 }
 
 } // namespace
 
 std::u16string buildTextset(const TextBoxDocument& document) {
     std::u16string out = kSeparator + headerLine(document.headerWidth()) + kSeparator + u"\r\n";
-    document.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
-        writeStyle(out, name, style);
-    });
+    writeLines(out, document.styles.leadText);
+    document.styles.forEachWithText(
+        [&](const std::u16string& name, const TextBoxStyle& style, const StyleText& kept) {
+            writeStyle(out, name, style, kept);
+        });
     out += u"@return\r\n";
     out += document.tailText;
     return out;

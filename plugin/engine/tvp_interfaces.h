@@ -1,5 +1,6 @@
 // The engine interfaces the plug-in calls and implements, in their virtual
-// slot order. Every method uses the engine's calling convention.
+// slot order. Every method uses the engine's interface convention
+// (TJS_INTF_METHOD); the engine functions bound by signature use TVP_STDCALL.
 #pragma once
 
 #include "tvp_types.h"
@@ -7,37 +8,42 @@
 /// The engine's function directory, handed to V2Link.
 class iTVPFunctionExporter {
 public:
-    virtual bool TVP_STDCALL findByWideSignature(const tjs_char** names, void** functions,
-                                                 tjs_uint count) = 0;
+    virtual bool TJS_INTF_METHOD findByWideSignature(const tjs_char** names, void** functions,
+                                                     tjs_uint count) = 0;
     /// Looks up `count` functions by their 8-bit signature texts.
-    virtual bool TVP_STDCALL findByNarrowSignature(const char** names, void** functions,
-                                                   tjs_uint count) = 0;
+    virtual bool TJS_INTF_METHOD findByNarrowSignature(const char** names, void** functions,
+                                                       tjs_uint count) = 0;
 };
 
 /// An image reached row by row (32 bits per pixel, 0xAARRGGBB).
 class iTVPScanLineProvider {
 public:
-    virtual tjs_error TVP_STDCALL addReference() = 0;
-    virtual tjs_error TVP_STDCALL releaseReference() = 0;
-    virtual tjs_error TVP_STDCALL imageWidth(tjs_int* width) = 0;
-    virtual tjs_error TVP_STDCALL imageHeight(tjs_int* height) = 0;
-    virtual tjs_error TVP_STDCALL pixelFormat(tjs_int* bitsPerPixel) = 0;
+    virtual tjs_error TJS_INTF_METHOD addReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD releaseReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD imageWidth(tjs_int* width) = 0;
+    virtual tjs_error TJS_INTF_METHOD imageHeight(tjs_int* height) = 0;
+    virtual tjs_error TJS_INTF_METHOD pixelFormat(tjs_int* bitsPerPixel) = 0;
     /// Bytes from one row to the next; negative for bottom-up images.
-    virtual tjs_error TVP_STDCALL pitchBytes(tjs_int* pitch) = 0;
-    virtual tjs_error TVP_STDCALL readRow(tjs_int row, const void** pixels) = 0;
-    virtual tjs_error TVP_STDCALL writeRow(tjs_int row, void** pixels) = 0;
+    virtual tjs_error TJS_INTF_METHOD pitchBytes(tjs_int* pitch) = 0;
+    virtual tjs_error TJS_INTF_METHOD readRow(tjs_int row, const void** pixels) = 0;
+    virtual tjs_error TJS_INTF_METHOD writeRow(tjs_int row, void** pixels) = 0;
 };
 
 /// Transition options given by the script.
 class iTVPSimpleOptionProvider {
 public:
-    virtual tjs_error TVP_STDCALL addReference() = 0;
-    virtual tjs_error TVP_STDCALL releaseReference() = 0;
-    virtual tjs_error TVP_STDCALL optionCount(tjs_int* count) = 0;
-    /// Negative when the option is absent; else a text valid during the call.
-    virtual tjs_error TVP_STDCALL readString(const tjs_char* name, const tjs_char** value) = 0;
+    virtual tjs_error TJS_INTF_METHOD addReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD releaseReference() = 0;
+    /// The option as a 64-bit number; negative when it is absent or void.
+    virtual tjs_error TJS_INTF_METHOD readNumber(const tjs_char* name, tjs_int64* value) = 0;
+    /// Negative when the option is absent or void; else a text valid during
+    /// the call.
+    virtual tjs_error TJS_INTF_METHOD readString(const tjs_char* name, const tjs_char** value) = 0;
     /// Negative when the option is absent; else stores the value.
-    virtual tjs_error TVP_STDCALL readVariant(const tjs_char* name, tTJSVariant* value) = 0;
+    virtual tjs_error TJS_INTF_METHOD readVariant(const tjs_char* name, tTJSVariant* value) = 0;
+    virtual tjs_error TJS_INTF_METHOD reserved() = 0;
+    /// The script object that holds the options.
+    virtual tjs_error TJS_INTF_METHOD dispatchObject(iTJSDispatch2** object) = 0;
 };
 
 /// The engine's image loader.
@@ -45,9 +51,9 @@ class iTVPSimpleImageProvider {
 public:
     /// Negative on failure; else a 32-bit image of the requested size, whose
     /// reference the caller drops.
-    virtual tjs_error TVP_STDCALL openImage(const tjs_char* name, tjs_int bitsPerPixel,
-                                            tjs_uint32 colorKey, tjs_uint width, tjs_uint height,
-                                            iTVPScanLineProvider** image) = 0;
+    virtual tjs_error TJS_INTF_METHOD openImage(const tjs_char* name, tjs_int bitsPerPixel,
+                                                tjs_uint32 colorKey, tjs_uint width,
+                                                tjs_uint height, iTVPScanLineProvider** image) = 0;
 };
 
 /// One rectangle of a frame, as the engine asks a divisible handler for it.
@@ -69,27 +75,27 @@ struct tTVPDivisibleData {
 
 class iTVPBaseTransHandler {
 public:
-    virtual tjs_error TVP_STDCALL addReference() = 0;
-    virtual tjs_error TVP_STDCALL releaseReference() = 0;
-    virtual tjs_error TVP_STDCALL applyOptions(iTVPSimpleOptionProvider* options) = 0;
+    virtual tjs_error TJS_INTF_METHOD addReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD releaseReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD applyOptions(iTVPSimpleOptionProvider* options) = 0;
 };
 
 class iTVPDivisibleTransHandler : public iTVPBaseTransHandler {
 public:
-    virtual tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) = 0;
-    virtual tjs_error TVP_STDCALL endUpdate() = 0;
-    virtual tjs_error TVP_STDCALL processRegion(tTVPDivisibleData* region) = 0;
-    virtual tjs_error TVP_STDCALL finalImage(iTVPScanLineProvider** output,
-                                             iTVPScanLineProvider* first,
-                                             iTVPScanLineProvider* second) = 0;
+    virtual tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64 tick) = 0;
+    virtual tjs_error TJS_INTF_METHOD endUpdate() = 0;
+    virtual tjs_error TJS_INTF_METHOD processRegion(tTVPDivisibleData* region) = 0;
+    virtual tjs_error TJS_INTF_METHOD finalImage(iTVPScanLineProvider** output,
+                                                 iTVPScanLineProvider* first,
+                                                 iTVPScanLineProvider* second) = 0;
 };
 
 class iTVPTransHandlerProvider {
 public:
-    virtual tjs_error TVP_STDCALL addReference() = 0;
-    virtual tjs_error TVP_STDCALL releaseReference() = 0;
-    virtual tjs_error TVP_STDCALL transitionName(const tjs_char** name) = 0;
-    virtual tjs_error TVP_STDCALL createHandler(
+    virtual tjs_error TJS_INTF_METHOD addReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD releaseReference() = 0;
+    virtual tjs_error TJS_INTF_METHOD transitionName(const tjs_char** name) = 0;
+    virtual tjs_error TJS_INTF_METHOD createHandler(
         iTVPSimpleOptionProvider* options, iTVPSimpleImageProvider* imageLoader, tjs_int layerType,
         tjs_uint firstWidth, tjs_uint firstHeight, tjs_uint secondWidth, tjs_uint secondHeight,
         tjs_int* firstKind, tjs_int* secondKind, iTVPBaseTransHandler** handler) = 0;

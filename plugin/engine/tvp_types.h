@@ -1,11 +1,18 @@
-// Basic types and the calling convention of the engine's plug-in interface.
+// Basic types and the calling conventions of the engine's plug-in interface.
 #pragma once
 
 #include <cstdint>
 
+// On 32-bit Windows the engine uses two conventions. Interface methods are
+// __cdecl: the caller pops the arguments (`this` is passed on the stack).
+// The functions found through the function directory, and V2Link and
+// V2Unlink, are __stdcall: the function pops them. On x86-64 there is one
+// convention, and elsewhere the compiler's own.
 #if defined(_WIN32) && !defined(_WIN64)
+#define TJS_INTF_METHOD __cdecl
 #define TVP_STDCALL __stdcall
 #else
+#define TJS_INTF_METHOD
 #define TVP_STDCALL
 #endif
 
@@ -28,9 +35,13 @@ enum : tjs_error {
     TVP_S_FALSE = 2, ///< endUpdate: the transition is over
 };
 
-/// Storage for one engine value. Its layout is the engine's: the plug-in only
-/// reserves room and reaches it through the bound constructor, destructor,
-/// type query and conversions.
+/// Storage for one engine value (the engine's takes 12 bytes on 32-bit
+/// Windows). Its layout is the engine's: the plug-in only reserves room and
+/// reaches it through the bound constructor, destructor, type query and
+/// conversions.
 struct tTJSVariant {
     alignas(8) unsigned char storage[32];
 };
+
+/// The engine's script object interface; the plug-in never calls it.
+class iTJSDispatch2;

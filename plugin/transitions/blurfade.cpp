@@ -26,7 +26,7 @@ tjs_int tTVPBlurFadeTransHandler::radiusAt(tjs_int blur, tjs_uint64 ticks) const
     return static_cast<tjs_int>(multiplyDivide(static_cast<tjs_uint64>(blur), ticks, duration_));
 }
 
-tjs_error TVP_STDCALL tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {
+tjs_error TJS_INTF_METHOD tTVPBlurFadeTransHandler::startUpdate(tjs_uint64 tick) {
     advanceClock(tick);
     previous1x_ = radius1x_;
     previous1y_ = radius1y_;
@@ -105,7 +105,7 @@ tTVPBlurFadeTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* options,
         blurWindowPixels(basics.width, basics.height, blur.blur2x, blur.blur2y) >
             kLargestBlurWindow)
         return nullptr;
-    return new tTVPBlurFadeTransHandler(basics.duration, basics.width, basics.height, blur);
+    return newHandler<tTVPBlurFadeTransHandler>(basics.duration, basics.width, basics.height, blur);
 }
 
 } // namespace tavrelle

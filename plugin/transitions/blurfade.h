@@ -20,7 +20,10 @@ public:
     tTVPBlurFadeTransHandler(tjs_uint64 duration, tjs_int width, tjs_int height,
                              const BlurOptions& blur);
 
-    tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
+    tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64 tick) override;
+    bool allocated() const {
+        return blurred1_ && blurred2_ && blurScratch_ && sourceRows_.allocated();
+    }
 
 protected:
     tjs_error produceRegion(const tTVPDivisibleData& region) override;

@@ -1,5 +1,6 @@
 #include "scanline.h"
 
+#include "../buffer.h"
 #include "../image_rows.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 namespace tavrelle {
 
-tjs_error TVP_STDCALL tTVPScanLineTransHandler::startUpdate(tjs_uint64 tick) {
+tjs_error TJS_INTF_METHOD tTVPScanLineTransHandler::startUpdate(tjs_uint64 tick) {
     advanceClock(tick);
     split_ = static_cast<tjs_int>(static_cast<int64_t>(width_) * phase_ / 255);
     return TVP_S_TRUE;
@@ -60,7 +61,7 @@ iTVPBaseTransHandler* tTVPScanLineTransHandlerProvider::makeHandler(iTVPSimpleOp
                                                                     iTVPSimpleImageProvider*,
                                                                     ScopedVariant&,
                                                                     const HandlerBasics& basics) {
-    return new tTVPScanLineTransHandler(basics.duration, basics.width, basics.height);
+    return newHandler<tTVPScanLineTransHandler>(basics.duration, basics.width, basics.height);
 }
 
 } // namespace tavrelle

@@ -12,7 +12,7 @@ public:
     tTVPScanLineTransHandler(tjs_uint64 duration, tjs_int width, tjs_int height)
         : tTVPTransHandlerBase(duration, width, height) {}
 
-    tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
+    tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64 tick) override;
 
 protected:
     tjs_error produceRegion(const tTVPDivisibleData& region) override;

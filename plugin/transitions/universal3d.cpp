@@ -70,7 +70,7 @@ bool tTVP3duniversalTransHandler::indexable(tjs_int width, tjs_int height) {
     return width >= 0 && height >= 0 && static_cast<int64_t>(width) * height <= INT32_MAX;
 }
 
-tjs_error TVP_STDCALL tTVP3duniversalTransHandler::startUpdate(tjs_uint64 tick) {
+tjs_error TJS_INTF_METHOD tTVP3duniversalTransHandler::startUpdate(tjs_uint64 tick) {
     advanceClock(tick);
     if (phase_ != previousPhase_)
         stale_ = true;
@@ -127,14 +127,18 @@ tTVP3duniversalTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* optio
         !rule)
         return nullptr;
     ImageReference release(rule);
-    // The rule map is read row by row over the whole image: a rule image of
-    // another size would be read past its end.
+    // The engine's loader tiles a smaller picture up to the size asked for
+    // and hands a larger one over at its own size: the rule map is its
+    // top-left width x height. One smaller than asked would be read past
+    // its end.
     tjs_int ruleWidth = 0, ruleHeight = 0;
-    if (imageSize(rule, ruleWidth, ruleHeight) != TVP_S_OK || ruleWidth != basics.width ||
-        ruleHeight != basics.height)
+    if (imageSize(rule, ruleWidth, ruleHeight) != TVP_S_OK || ruleWidth < basics.width ||
+        ruleHeight < basics.height)
         return nullptr;
-    auto* handler =
-        new tTVP3duniversalTransHandler(basics.duration, basics.width, basics.height, gather);
+    auto* handler = newHandler<tTVP3duniversalTransHandler>(basics.duration, basics.width,
+                                                            basics.height, gather);
+    if (!handler)
+        return nullptr;
     if (handler->readRule(rule, hsb) != TVP_S_OK) {
         handler->releaseReference();
         return nullptr;

@@ -13,18 +13,21 @@ namespace tavrelle {
 
 class tTVP3duniversalTransHandler final : public tTVPTransHandlerBase {
 public:
-    /// Allocates the work image and the rule map; allocation failure is
-    /// thrown.
+    /// Allocates the work image and the rule map (see allocated()).
     tTVP3duniversalTransHandler(tjs_uint64 duration, tjs_int width, tjs_int height, bool gather);
+    bool allocated() const {
+        return work_ && rule_ && scratch_ && firstRows_.allocated() && secondRows_.allocated();
+    }
 
-    /// Fills the rule map from `rule`, an image of at least width x height,
-    /// raw or in HSB form: TVP_S_OK, or the failure of a row request.
+    /// Fills the rule map from the top-left width x height of `rule`, an
+    /// image at least that large, raw or in HSB form: TVP_S_OK, or the
+    /// failure of a row request.
     tjs_error readRule(iTVPScanLineProvider* rule, bool hsb);
 
     /// True when the flight rebuild can index an image of this size.
     static bool indexable(tjs_int width, tjs_int height);
 
-    tjs_error TVP_STDCALL startUpdate(tjs_uint64 tick) override;
+    tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64 tick) override;
 
 protected:
     tjs_error produceRegion(const tTVPDivisibleData& region) override;

@@ -23,55 +23,88 @@ tjs_int sampleIndex(double value, tjs_int size) {
     return index;
 }
 
-tTVPZoomFadeTransHandler::tTVPZoomFadeTransHandler(tjs_uint64 duration, tjs_int width,
-                                                   tjs_int height, double zoom1, double zoom2)
-    : tTVPTransHandlerBase(duration, width, height), zoom1_(zoom1), zoom2_(zoom2) {
-    columns1_ = allocateBuffer<tjs_int>(width);
-    columns2_ = allocateBuffer<tjs_int>(width);
+SampleMap::SampleMap(tjs_int size)
+    : size_(size), indices_(allocateBuffer<tjs_int>(2 * static_cast<int64_t>(size))) {}
+
+void SampleMap::build(double step, tjs_int centre) {
+    step_ = step;
+    centre_ = centre;
+    // Position 0 scaled about the centre, then one step per position. (An
+    // infinite step makes 0 * step not a number: every index is then 0.)
+    double coordinate = 0.0 * step + centre * (1.0 - step);
+    for (tjs_int p = 0; p < size_; ++p) {
+        indices_[p] = sampleIndex(coordinate, size_);
+        coordinate += step;
+    }
 }
 
-tjs_error TVP_STDCALL tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
+tjs_int SampleMap::index(int64_t position) const {
+    if (position >= 0 && position < size_)
+        return indices_[position];
+    return sampleIndex(static_cast<double>(position) * step_ + centre_ * (1.0 - step_), size_);
+}
+
+const tjs_int* SampleMap::indices(int64_t start, tjs_int count) {
+    if (start >= 0 && start + count <= size_)
+        return indices_.get() + start;
+    tjs_int* copy = indices_.get() + size_;
+    for (tjs_int j = 0; j < count; ++j)
+        copy[j] = index(start + j);
+    return copy;
+}
+
+tTVPZoomFadeTransHandler::tTVPZoomFadeTransHandler(tjs_uint64 duration, tjs_int width,
+                                                   tjs_int height, double zoom1, double zoom2)
+    : tTVPTransHandlerBase(duration, width, height), zoom1_(zoom1), zoom2_(zoom2), columns1_(width),
+      columns2_(width), rows1_(height), rows2_(height) {
+    // Until the first startUpdate, both images are sampled at their own size.
+    if (allocated()) {
+        for (SampleMap* map : {&columns1_, &columns2_})
+            map->build(1.0, width / 2);
+        for (SampleMap* map : {&rows1_, &rows2_})
+            map->build(1.0, height / 2);
+    }
+}
+
+tjs_error TJS_INTF_METHOD tTVPZoomFadeTransHandler::startUpdate(tjs_uint64 tick) {
     const DoublePrecisionScope precision;
     advanceClock(tick);
     step1_ = 1.0 / (((zoom1_ - 1.0) * phase_) / 255.0 + 1.0);
     step2_ = 1.0 / (zoom2_ - (phase_ * (zoom2_ - 1.0)) / 255.0);
+    // The steps follow the phase alone: the maps change with it.
+    if (phase_ != mapPhase_) {
+        const tjs_int cx = width_ / 2;
+        const tjs_int cy = height_ / 2;
+        columns1_.build(step1_, cx);
+        columns2_.build(step2_, cx);
+        rows1_.build(step1_, cy);
+        rows2_.build(step2_, cy);
+        mapPhase_ = phase_;
+    }
     return TVP_S_TRUE;
 }
 
 tjs_error tTVPZoomFadeTransHandler::produceRegion(const tTVPDivisibleData& region) {
     const DoublePrecisionScope precision;
-    // The region is at most width_ columns: the column maps hold them all.
-    const tjs_int count = region.width;
-    const tjs_int cx = width_ / 2;
-    const tjs_int cy = height_ / 2;
     WritableRows targets; // rows of the destination image, which hold the clipped region
     tjs_error result = targets.fetch(region.destination, region.destinationY);
     if (result != TVP_S_OK)
         return result;
-    // Source coordinates of the region's first pixel, scaled about (cx, cy),
-    // carried forward by repeated addition.
-    double sx1 = region.firstX * step1_ + cx * (1.0 - step1_);
-    double sy1 = region.firstY * step1_ + cy * (1.0 - step1_);
-    double sx2 = region.secondX * step2_ + cx * (1.0 - step2_);
-    double sy2 = region.secondY * step2_ + cy * (1.0 - step2_);
-    for (tjs_int j = 0; j < count; ++j) {
-        columns1_[j] = sampleIndex(sx1, width_);
-        sx1 += step1_;
-        columns2_[j] = sampleIndex(sx2, width_);
-        sx2 += step2_;
-    }
+    // The region is at most width_ columns. Its source offsets give the
+    // frame positions it samples.
+    const tjs_int count = region.width;
+    const tjs_int* map1 = columns1_.indices(region.firstX, count);
+    const tjs_int* map2 = columns2_.indices(region.secondX, count);
     for (tjs_int i = 0; i < region.height; ++i) {
         const uint32_t* row1 = nullptr;
         const uint32_t* row2 = nullptr;
-        result = readableRow(region.first, sampleIndex(sy1, height_), row1);
+        result = readableRow(region.first, rows1_.index(int64_t{region.firstY} + i), row1);
         if (result == TVP_S_OK)
-            result = readableRow(region.second, sampleIndex(sy2, height_), row2);
+            result = readableRow(region.second, rows2_.index(int64_t{region.secondY} + i), row2);
         if (result != TVP_S_OK)
             return result;
-        crossFadeSampled(row1, columns1_.get(), row2, columns2_.get(), width_,
-                         targets.row(i) + region.destinationX, count, phase_);
-        sy1 += step1_;
-        sy2 += step2_;
+        crossFadeSampled(row1, map1, row2, map2, width_, targets.row(i) + region.destinationX,
+                         count, phase_);
     }
     return TVP_S_OK;
 }
@@ -85,8 +118,8 @@ tTVPZoomFadeTransHandlerProvider::makeHandler(iTVPSimpleOptionProvider* options,
     readIntOption(options, u"zoom1", value, zoom1);
     readIntOption(options, u"zoom2", value, zoom2);
     const DoublePrecisionScope precision; // for the divisions
-    return new tTVPZoomFadeTransHandler(basics.duration, basics.width, basics.height, zoom1 / 100.0,
-                                        zoom2 / 100.0);
+    return newHandler<tTVPZoomFadeTransHandler>(basics.duration, basics.width, basics.height,
+                                                zoom1 / 100.0, zoom2 / 100.0);
 }
 
 } // namespace tavrelle

@@ -1,6 +1,8 @@
 // "blurfade" through the stand-in engine, against a per-pixel oracle.
+#include "engine_floating_point.h"
 #include "host_fixture.h"
 #include "kernels/crossfade.h"
+#include "rows_with_sums.h"
 #include "variant.h"
 
 #include <algorithm>
@@ -142,21 +144,13 @@ TEST_F(BlurFadeTest, BandsAndRectanglesEqualTheWholeFrame) {
     auto run = startBlur(options);
     std::mt19937 random(2);
     for (tjs_uint64 tick : {0, 70, 150, 299, 300}) {
-        const Picture whole = renderFrame(*run, tick, *first_, *second_);
+        const Picture whole = renderFrame(*run, tick, *first_, *second_, kWholeFrame);
         for (int band : {1, 4, 16})
             EXPECT_EQ(renderFrame(*run, tick, *first_, *second_, band), whole) << band;
         HostImage destination(kWidth, kHeight, 0, true);
-        run->handler()->startUpdate(tick);
-        for (int top = 0; top < kHeight;) {
-            const int rows = std::min<int>(1 + random() % 6, kHeight - top);
-            for (int left = 0; left < kWidth;) {
-                const int columns = std::min<int>(1 + random() % 11, kWidth - left);
-                run->region(*first_, *second_, destination, left, top, columns, rows, left, top);
-                left += columns;
-            }
-            top += rows;
-        }
-        EXPECT_EQ(destination.picture(), whole) << "tick " << tick;
+        EXPECT_EQ(renderInRectangles(*run, tick, *first_, *second_, destination, random, 6, 11),
+                  whole)
+            << "tick " << tick;
     }
 }
 
@@ -171,18 +165,19 @@ TEST_F(BlurFadeTest, ZeroDurationEndsBlurredAtOnce) {
     EXPECT_EQ(destination.picture(), expectedFrame(a_, b_, {3, 3, 0, 0}, 255));
 }
 
-TEST_F(BlurFadeTest, ImagesTooLargeForTheBuffersRaiseAllocationFailure) {
+TEST_F(BlurFadeTest, ImagesTooLargeForTheBuffersFailCreation) {
     // 40000 x 40000 pixels need 6.4 GB a buffer: more than 32 bits of bytes.
+    // Nothing is thrown to the engine: creation fails with -1.
     OptionSet options;
     options.setInteger("time", 10);
     const int liveBefore = liveVariantCount();
     iTVPBaseTransHandler* handler = nullptr;
     tjs_int kind1 = 0, kind2 = 0;
-    EXPECT_THROW(session_->engine()
-                     .provider("blurfade")
-                     ->createHandler(&options, nullptr, 0, 40000, 40000, 40000, 40000, &kind1,
-                                     &kind2, &handler),
-                 std::bad_alloc);
+    EXPECT_EQ(session_->engine()
+                  .provider("blurfade")
+                  ->createHandler(&options, nullptr, 0, 40000, 40000, 40000, 40000, &kind1, &kind2,
+                                  &handler),
+              -1);
     EXPECT_EQ(handler, nullptr);
     EXPECT_EQ(liveVariantCount(), liveBefore);
 }
@@ -201,6 +196,40 @@ TEST_F(BlurFadeTest, WindowsTooLargeForExactMeansFailCreation) {
             creation.handler->releaseReference();
     }
 }
+
+#if TAVRELLE_TEST_X86_FLOATING_POINT
+TEST_F(BlurFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
+    // Windows of a whole row of 26214 pixels, whose means lie on and just
+    // below whole numbers: the divisions are exact only in double precision
+    // rounded to nearest. At tick 0 the first image, transparent, shows the
+    // second one blurred over its whole rows (alpha 0). Under every rounding
+    // an engine may choose the frame stays the same, and every call leaves
+    // the engine's settings as they were.
+    const int w = 26214;
+    const tavrelle::RowsWithSums rows = tavrelle::rowsWithSums(w, {0, 1, 127, 128, 253, 254, 255});
+    Picture b(w, rows.height), expected(w, rows.height);
+    b.pixels = rows.pixels;
+    for (size_t i = 0; i < expected.pixels.size(); ++i)
+        expected.pixels[i] = rows.rowMeans[i] & 0x00FFFFFFu;
+    HostImage first(Picture(w, rows.height, 0)), second(b);
+    auto startWholeRows = [&] {
+        OptionSet options;
+        options.setInteger("time", 1000);
+        options.setInteger("blur2x", 30000);
+        return start("blurfade", options, w, rows.height);
+    };
+    auto usual = startWholeRows();
+    ASSERT_EQ(renderFrame(*usual, 0, first, second), expected);
+    for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
+        SCOPED_TRACE(roundingName(rounding));
+        EngineFloatingPoint engine(rounding);
+        auto run = startWholeRows();
+        EXPECT_TRUE(engine.intact());
+        EXPECT_EQ(renderFrame(*run, 0, first, second), expected);
+        EXPECT_TRUE(engine.intact());
+    }
+}
+#endif
 
 } // namespace
 } // namespace tavrelle_test

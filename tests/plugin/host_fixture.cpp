@@ -1,7 +1,7 @@
 #include "host_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <random>
 
 namespace tavrelle_test {
 
@@ -49,6 +49,23 @@ Picture renderFrame(TransitionRun& run, tjs_uint64 tick, HostImage& first, HostI
                     int bandHeight) {
     HostImage destination(first.width(), first.height(), 3);
     run.frame(tick, first, second, destination, bandHeight);
+    return destination.picture();
+}
+
+Picture renderInRectangles(TransitionRun& run, tjs_uint64 tick, HostImage& first, HostImage& second,
+                           HostImage& destination, std::mt19937& random, int maxRows,
+                           int maxColumns) {
+    run.handler()->startUpdate(tick);
+    const int w = destination.width(), h = destination.height();
+    for (int top = 0; top < h;) {
+        const int rows = std::min<int>(1 + random() % maxRows, h - top);
+        for (int left = 0; left < w;) {
+            const int columns = std::min<int>(1 + random() % maxColumns, w - left);
+            run.region(first, second, destination, left, top, columns, rows, left, top);
+            left += columns;
+        }
+        top += rows;
+    }
     return destination.picture();
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace tavrelle_test {
@@ -40,8 +41,16 @@ protected:
     std::unique_ptr<Session> session_;
 };
 
-/// Runs one frame at `tick` into a fresh destination and returns it.
+/// Runs one frame at `tick` into a fresh destination, in bands of
+/// `bandHeight` rows (by default the engine's stripes), and returns it.
 Picture renderFrame(TransitionRun& run, tjs_uint64 tick, HostImage& first, HostImage& second,
-                    int bandHeight = 0);
+                    int bandHeight = kEngineStripes);
+
+/// Runs one frame at `tick` as random rectangles of at most `maxRows` x
+/// `maxColumns` pixels that cover `destination`, each asked for at its
+/// place in the sources and written there; returns the frame.
+Picture renderInRectangles(TransitionRun& run, tjs_uint64 tick, HostImage& first, HostImage& second,
+                           HostImage& destination, std::mt19937& random, int maxRows,
+                           int maxColumns);
 
 } // namespace tavrelle_test

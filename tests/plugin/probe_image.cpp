@@ -51,36 +51,36 @@ bool ProbeImage::guardsIntact() const {
     return true;
 }
 
-tjs_error TVP_STDCALL ProbeImage::addReference() {
+tjs_error TJS_INTF_METHOD ProbeImage::addReference() {
     ++references_;
     return 0;
 }
 
-tjs_error TVP_STDCALL ProbeImage::releaseReference() {
+tjs_error TJS_INTF_METHOD ProbeImage::releaseReference() {
     --references_;
     return 0;
 }
 
-tjs_error TVP_STDCALL ProbeImage::imageWidth(tjs_int* width) {
+tjs_error TJS_INTF_METHOD ProbeImage::imageWidth(tjs_int* width) {
     if (sizeError_ < 0)
         return sizeError_;
     *width = width_;
     return 0;
 }
 
-tjs_error TVP_STDCALL ProbeImage::imageHeight(tjs_int* height) {
+tjs_error TJS_INTF_METHOD ProbeImage::imageHeight(tjs_int* height) {
     if (sizeError_ < 0)
         return sizeError_;
     *height = height_;
     return 0;
 }
 
-tjs_error TVP_STDCALL ProbeImage::pixelFormat(tjs_int* bitsPerPixel) {
+tjs_error TJS_INTF_METHOD ProbeImage::pixelFormat(tjs_int* bitsPerPixel) {
     *bitsPerPixel = 32;
     return 0;
 }
 
-tjs_error TVP_STDCALL ProbeImage::pitchBytes(tjs_int* pitch) {
+tjs_error TJS_INTF_METHOD ProbeImage::pitchBytes(tjs_int* pitch) {
     if (pitchError_ < 0)
         return pitchError_;
     *pitch = (bottomUp_ ? -stride_ : stride_) * 4;
@@ -103,14 +103,14 @@ tjs_error ProbeImage::answer(tjs_int row, uint32_t** pixels) {
     return 0;
 }
 
-tjs_error TVP_STDCALL ProbeImage::readRow(tjs_int row, const void** pixels) {
+tjs_error TJS_INTF_METHOD ProbeImage::readRow(tjs_int row, const void** pixels) {
     uint32_t* found = nullptr;
     const tjs_error result = answer(row, &found);
     *pixels = found;
     return result;
 }
 
-tjs_error TVP_STDCALL ProbeImage::writeRow(tjs_int row, void** pixels) {
+tjs_error TJS_INTF_METHOD ProbeImage::writeRow(tjs_int row, void** pixels) {
     uint32_t* found = nullptr;
     const tjs_error result = answer(row, &found);
     *pixels = found;

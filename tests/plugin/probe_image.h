@@ -1,12 +1,14 @@
 // An engine image for tests that watches how a handler uses it.
 #pragma once
 
-#include "engine/tvp_interfaces.h"
+#include "engine_interfaces.h"
 #include "picture.h"
 
 #include <vector>
 
 namespace tavrelle_test {
+
+using namespace tavrelle_host;
 
 /// A width x height image inside guard bands of canary pixels, kGuard
 /// pixels wide on every side (rows are kGuard pixels longer at each end,
@@ -42,14 +44,14 @@ public:
     /// References: 1 at creation; releaseReference takes one away.
     int references() const { return references_; }
 
-    tjs_error TVP_STDCALL addReference() override;
-    tjs_error TVP_STDCALL releaseReference() override;
-    tjs_error TVP_STDCALL imageWidth(tjs_int* width) override;
-    tjs_error TVP_STDCALL imageHeight(tjs_int* height) override;
-    tjs_error TVP_STDCALL pixelFormat(tjs_int* bitsPerPixel) override;
-    tjs_error TVP_STDCALL pitchBytes(tjs_int* pitch) override;
-    tjs_error TVP_STDCALL readRow(tjs_int row, const void** pixels) override;
-    tjs_error TVP_STDCALL writeRow(tjs_int row, void** pixels) override;
+    tjs_error TJS_INTF_METHOD addReference() override;
+    tjs_error TJS_INTF_METHOD releaseReference() override;
+    tjs_error TJS_INTF_METHOD imageWidth(tjs_int* width) override;
+    tjs_error TJS_INTF_METHOD imageHeight(tjs_int* height) override;
+    tjs_error TJS_INTF_METHOD pixelFormat(tjs_int* bitsPerPixel) override;
+    tjs_error TJS_INTF_METHOD pitchBytes(tjs_int* pitch) override;
+    tjs_error TJS_INTF_METHOD readRow(tjs_int row, const void** pixels) override;
+    tjs_error TJS_INTF_METHOD writeRow(tjs_int row, void** pixels) override;
 
 private:
     /// Stored row `row` (0..height + 2 * kGuard - 1), guard rows included.

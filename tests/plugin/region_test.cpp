@@ -15,8 +15,7 @@ namespace {
 constexpr int kWidth = 23;
 constexpr int kHeight = 17;
 
-/// A transition with options and a tick at which a region yields the same
-/// pixels as the whole frame ("zoomfade": steps 1 and 1/2, exact in double).
+/// A transition with options and a tick.
 struct Transition {
     const char* name;
     std::vector<std::pair<const char*, const char*>> options;
@@ -30,7 +29,7 @@ void PrintTo(const Transition& t, std::ostream* os) {
 const Transition kTransitions[] = {
     {"scanline", {}, 100},
     {"blurfade", {{"blur1", "2"}, {"blur2", "3"}}, 100},
-    {"zoomfade", {{"zoom1", "100"}, {"zoom2", "200"}}, 0},
+    {"zoomfade", {{"zoom1", "37"}, {"zoom2", "310"}}, 77},
     {"3duniversal", {{"rule", "rule"}}, 128},
 };
 
@@ -39,7 +38,7 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         // Every third pixel of the first image is fully transparent, so that
-        // "zoomfade" at phase 0 shows the second image's samples there.
+        // "zoomfade" shows the second image's colours there.
         first_ = randomPicture(kWidth, kHeight, 31);
         for (size_t i = 0; i < first_.pixels.size(); i += 3)
             first_.pixels[i] &= 0x00FFFFFFu;

@@ -82,23 +82,14 @@ TEST_F(ScanLineTest, BandsAndRectanglesEqualTheWholeFrame) {
     auto run = startScanLine(w, h);
     std::mt19937 random(7);
     for (tjs_uint64 tick : {0, 1, 64, 128, 200, 254, 255}) {
-        const Picture whole = renderFrame(*run, tick, first, second);
+        const Picture whole = renderFrame(*run, tick, first, second, kWholeFrame);
         for (int band : {1, 2, 3, 7, 100})
             EXPECT_EQ(renderFrame(*run, tick, first, second, band), whole) << band;
 
         // The frame cut into random rectangles, each written where it belongs.
         HostImage destination(w, h, 2, true);
-        run->handler()->startUpdate(tick);
-        for (int top = 0; top < h;) {
-            const int rows = std::min<int>(1 + random() % 5, h - top);
-            for (int left = 0; left < w;) {
-                const int columns = std::min<int>(1 + random() % 9, w - left);
-                run->region(first, second, destination, left, top, columns, rows, left, top);
-                left += columns;
-            }
-            top += rows;
-        }
-        EXPECT_EQ(destination.picture(), whole) << "tick " << tick;
+        EXPECT_EQ(renderInRectangles(*run, tick, first, second, destination, random, 5, 9), whole)
+            << "tick " << tick;
     }
 }
 

@@ -1,5 +1,6 @@
 // "3duniversal" through the stand-in engine, against a plain per-pixel
 // oracle of the flight.
+#include "engine_floating_point.h"
 #include "host_fixture.h"
 #include "image_loader.h"
 #include "probe_image.h"
@@ -53,8 +54,8 @@ Picture expectedFrame(const Picture& first, const Picture& second, const Picture
 class ProbeLoader : public iTVPSimpleImageProvider {
 public:
     explicit ProbeLoader(ProbeImage& image) : image_(image) {}
-    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint, tjs_uint,
-                                    iTVPScanLineProvider** image) override {
+    tjs_error TJS_INTF_METHOD openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint, tjs_uint,
+                                        iTVPScanLineProvider** image) override {
         image_.addReference();
         *image = &image_;
         return 0;
@@ -243,7 +244,7 @@ TEST_F(UniversalTest, RegionsReuseTheFrameOfTheirPhase) {
     HostImage first(a), second(b);
     auto run = startRule(randomPicture(w, h, 16));
     renderFrame(*run, 0, first, second);
-    const Picture whole = renderFrame(*run, 100, first, second);
+    const Picture whole = renderFrame(*run, 100, first, second, kWholeFrame);
     // Same phase again: no rebuild (no row read), the same pixels even though
     // the sources changed.
     first.resetRowReads();
@@ -293,14 +294,6 @@ TEST_F(UniversalTest, CreationFailsWithoutALoadableRule) {
         EXPECT_EQ(creation.result, -1) << c.name;
         EXPECT_EQ(creation.handler, nullptr) << c.name;
     }
-    // A rule of the wrong size is not loadable either.
-    OptionSet options;
-    options.setInteger("time", 100);
-    options.setText("rule", "wipe");
-    EXPECT_EQ(
-        createHandler(session_->engine().provider("3duniversal"), &options, &loader_, 5, 4, 5, 4)
-            .result,
-        -1);
     EXPECT_EQ(liveVariantCount(), liveVariants);
     EXPECT_EQ(HostImage::liveSharedCount(), 0);
 }
@@ -317,36 +310,36 @@ public:
         ++live;
     }
     virtual ~UniformImage() { --live; }
-    tjs_error TVP_STDCALL addReference() override {
+    tjs_error TJS_INTF_METHOD addReference() override {
         ++references_;
         return 0;
     }
-    tjs_error TVP_STDCALL releaseReference() override {
+    tjs_error TJS_INTF_METHOD releaseReference() override {
         if (--references_ == 0)
             delete this;
         return 0;
     }
-    tjs_error TVP_STDCALL imageWidth(tjs_int* width) override {
+    tjs_error TJS_INTF_METHOD imageWidth(tjs_int* width) override {
         *width = static_cast<tjs_int>(width_);
         return 0;
     }
-    tjs_error TVP_STDCALL imageHeight(tjs_int* height) override {
+    tjs_error TJS_INTF_METHOD imageHeight(tjs_int* height) override {
         *height = static_cast<tjs_int>(height_);
         return 0;
     }
-    tjs_error TVP_STDCALL pixelFormat(tjs_int* bits) override {
+    tjs_error TJS_INTF_METHOD pixelFormat(tjs_int* bits) override {
         *bits = 32;
         return 0;
     }
-    tjs_error TVP_STDCALL pitchBytes(tjs_int* pitch) override {
+    tjs_error TJS_INTF_METHOD pitchBytes(tjs_int* pitch) override {
         *pitch = 0;
         return 0;
     }
-    tjs_error TVP_STDCALL readRow(tjs_int row, const void** pixels) override {
+    tjs_error TJS_INTF_METHOD readRow(tjs_int row, const void** pixels) override {
         *pixels = row >= 0 && static_cast<tjs_uint>(row) < height_ ? row_.data() : nullptr;
         return 0;
     }
-    tjs_error TVP_STDCALL writeRow(tjs_int, void** pixels) override {
+    tjs_error TJS_INTF_METHOD writeRow(tjs_int, void** pixels) override {
         *pixels = nullptr;
         return -1;
     }
@@ -363,8 +356,8 @@ private:
 class UniformLoader : public iTVPSimpleImageProvider {
 public:
     UniformLoader(uint32_t even = 0, uint32_t odd = 0) : even_(even), odd_(odd) {}
-    tjs_error TVP_STDCALL openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
-                                    tjs_uint height, iTVPScanLineProvider** image) override {
+    tjs_error TJS_INTF_METHOD openImage(const tjs_char*, tjs_int, tjs_uint32, tjs_uint width,
+                                        tjs_uint height, iTVPScanLineProvider** image) override {
         ++requests;
         *image = new UniformImage(width, height, even_, odd_);
         return 0;
@@ -382,11 +375,12 @@ TEST_F(UniversalTest, AllocationFailureReleasesTheRuleImage) {
     options.setText("rule", "big");
     const int liveVariants = liveVariantCount();
     iTVPBaseTransHandler* handler = nullptr;
-    EXPECT_THROW(session_->engine()
-                     .provider("3duniversal")
-                     ->createHandler(&options, &loader, 0, 40000, 40000, 40000, 40000, nullptr,
-                                     nullptr, &handler),
-                 std::bad_alloc);
+    // Nothing is thrown to the engine: creation fails with -1.
+    EXPECT_EQ(session_->engine()
+                  .provider("3duniversal")
+                  ->createHandler(&options, &loader, 0, 40000, 40000, 40000, 40000, nullptr,
+                                  nullptr, &handler),
+              -1);
     EXPECT_EQ(loader.requests, 1);
     EXPECT_EQ(handler, nullptr);
     EXPECT_EQ(UniformImage::live, 0);
@@ -436,8 +430,10 @@ TEST_F(UniversalTest, SizesTheFlightCannotIndexAreRefused) {
     }
 }
 
-TEST_F(UniversalTest, RuleImageOfAnotherSizeOrUnreadableIsRefusedAndReleased) {
-    // Asked for 12 x 7.
+TEST_F(UniversalTest, RuleImageSmallerThanAskedOrUnreadableIsRefusedAndReleased) {
+    // Asked for 12 x 7. The engine's loader never hands out a smaller image
+    // (it tiles one up to the size asked for); one that did is refused
+    // rather than read past its end.
     struct Case {
         const char* name;
         int width, height;
@@ -446,9 +442,11 @@ TEST_F(UniversalTest, RuleImageOfAnotherSizeOrUnreadableIsRefusedAndReleased) {
         tjs_error rowError;
     };
     const Case cases[] = {
-        {"one row short", 12, 6, 0, -1, 0},    {"one row more", 12, 8, 0, -1, 0},
-        {"one column short", 11, 7, 0, -1, 0}, {"one column more", 13, 7, 0, -1, 0},
-        {"size unknown", 12, 7, -4, -1, 0},    {"row 3 fails", 12, 7, 0, 3, -6},
+        {"one row short", 12, 6, 0, -1, 0},
+        {"one column short", 11, 7, 0, -1, 0},
+        {"a row short, a column more", 13, 6, 0, -1, 0},
+        {"size unknown", 12, 7, -4, -1, 0},
+        {"row 3 fails", 12, 7, 0, 3, -6},
         {"row 3 is missing", 12, 7, 0, 3, 0},
     };
     for (const Case& c : cases) {
@@ -470,6 +468,99 @@ TEST_F(UniversalTest, RuleImageOfAnotherSizeOrUnreadableIsRefusedAndReleased) {
         EXPECT_EQ(rule.outsideRequests(), 0);
     }
 }
+
+TEST_F(UniversalTest, LargerRuleImageGivesItsTopLeftPart) {
+    // The engine's loader hands a larger picture over at its own size: the
+    // rule map is its top-left part, and nothing else of it is read.
+    const int w = 12, h = 7;
+    const Picture a = randomPicture(w, h, 22), b = randomPicture(w, h, 23);
+    HostImage first(a), second(b);
+    for (const auto& [ruleWidth, ruleHeight] :
+         {std::pair{w + 1, h}, std::pair{w, h + 1}, std::pair{80, 60}}) {
+        SCOPED_TRACE(std::to_string(ruleWidth) + " x " + std::to_string(ruleHeight));
+        const Picture large = randomPicture(ruleWidth, ruleHeight, 24);
+        Picture topLeft(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                topLeft.at(x, y) = large.at(x, y);
+        ProbeImage rule(large);
+        ProbeLoader loader(rule);
+        OptionSet options;
+        options.setInteger("time", 255);
+        options.setText("rule", "wipe");
+        auto run = start("3duniversal", options, w, h, &loader);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(rule.references(), 1) << "the loader's reference was not dropped";
+        for (int phase : {0, 90, 200})
+            EXPECT_EQ(renderFrame(*run, phase, first, second),
+                      expectedFrame(a, b, topLeft, phase, false))
+                << "phase " << phase;
+        EXPECT_EQ(rule.outsideRequests(), 0);
+    }
+}
+
+TEST_F(UniversalTest, RuleImagesOfOtherSizesAreTiledOrCutAsTheEngineLoads) {
+    // Through the stand-in's loader, which loads as the engine does: a rule
+    // of 32 x 24 for pictures of 64 x 48 repeats four times, one of 80 x 60
+    // gives its top-left 64 x 48.
+    const int w = 64, h = 48;
+    const Picture a = randomPicture(w, h, 25), b = randomPicture(w, h, 26);
+    HostImage first(a), second(b);
+    for (const auto& [ruleWidth, ruleHeight] : {std::pair{32, 24}, std::pair{80, 60}}) {
+        SCOPED_TRACE(std::to_string(ruleWidth) + " x " + std::to_string(ruleHeight));
+        const Picture rule = randomPicture(ruleWidth, ruleHeight, 27);
+        Picture seen(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                seen.at(x, y) = rule.at(x % ruleWidth, y % ruleHeight);
+        loader_.add("wipe", rule);
+        OptionSet options;
+        options.setInteger("time", 255);
+        options.setText("rule", "wipe");
+        auto run = start("3duniversal", options, w, h, &loader_);
+        ASSERT_TRUE(run);
+        for (int phase : {0, 60, 255})
+            EXPECT_EQ(renderFrame(*run, phase, first, second),
+                      expectedFrame(a, b, seen, phase, false))
+                << "phase " << phase;
+    }
+}
+
+#if TAVRELLE_TEST_X86_FLOATING_POINT
+TEST_F(UniversalTest, EngineFloatingPointSettingsChangeNoFrame) {
+    // Every direction at the longest distance: the flight tables, filled at
+    // creation, decide where each pixel lands (direction 255 flies 126
+    // columns at t = 255, where a cosine rounded up to 1024 would fly 127).
+    // Under every rounding an engine may choose the frames stay those of
+    // the usual settings, and every call leaves the engine's settings as
+    // they were.
+    const int w = 300, h = 3;
+    Picture rule(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rule.at(x, y) = 0xFF00FF00u | static_cast<uint32_t>((x + 85 * y) % 256);
+    const Picture a = randomPicture(w, h, 28, true), b = randomPicture(w, h, 29, true);
+    HostImage first(a), second(b);
+    const int phases[] = {0, 1, 100, 200, 255};
+    auto usual = startRule(rule);
+    std::vector<Picture> frames;
+    for (int phase : phases) {
+        frames.push_back(renderFrame(*usual, phase, first, second));
+        EXPECT_EQ(frames.back(), expectedFrame(a, b, rule, phase, false)) << "phase " << phase;
+    }
+    for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
+        SCOPED_TRACE(roundingName(rounding));
+        EngineFloatingPoint engine(rounding);
+        auto run = startRule(rule);
+        EXPECT_TRUE(engine.intact());
+        for (size_t k = 0; k < frames.size(); ++k) {
+            EXPECT_EQ(renderFrame(*run, phases[k], first, second), frames[k])
+                << "phase " << phases[k];
+            EXPECT_TRUE(engine.intact()) << "phase " << phases[k];
+        }
+    }
+}
+#endif
 
 TEST(AllTransitions, AreOfferedAndRunToTheirEnd) {
     Session session(pluginPath());

@@ -1,10 +1,13 @@
 // "zoomfade" through the stand-in engine. The oracle repeats the scaling
-// arithmetic step by step (double precision, repeated addition from each
-// region's own start), so bands are checked against what they must give.
+// arithmetic step by step (double precision, repeated addition from the
+// frame's first row and column), so every split of a frame is held to the
+// whole frame.
+#include "engine_floating_point.h"
 #include "host_fixture.h"
 #include "kernels/crossfade.h"
 
 #include <cmath>
+#include <random>
 
 namespace tavrelle_test {
 namespace {
@@ -25,27 +28,31 @@ Steps stepsAt(int zoom1, int zoom2, int phase) {
     return {1.0 / (((z1 - 1.0) * phase) / 255.0 + 1.0), 1.0 / (z2 - (phase * (z2 - 1.0)) / 255.0)};
 }
 
-/// One region at (x, y) of size w x h with all offsets (x, y), drawn into `out`.
-void expectedRegion(const Picture& a, const Picture& b, Steps s, int phase, int x, int y, int w,
-                    int h, Picture& out) {
-    const int cx = a.width / 2, cy = a.height / 2;
-    double sx1 = x * s.step1 + cx * (1 - s.step1), sy1 = y * s.step1 + cy * (1 - s.step1);
-    double sx2 = x * s.step2 + cx * (1 - s.step2), sy2 = y * s.step2 + cy * (1 - s.step2);
-    std::vector<int> map1(w), map2(w);
-    for (int j = 0; j < w; ++j) {
-        map1[j] = index(sx1, a.width);
-        sx1 += s.step1;
-        map2[j] = index(sx2, a.width);
-        sx2 += s.step2;
+/// The source index of every position 0..size - 1 along one axis: position
+/// 0 scaled about the centre, then one step added per position.
+std::vector<int> sampleMap(double step, int size) {
+    std::vector<int> map(size);
+    const int centre = size / 2;
+    double coordinate = 0 * step + centre * (1 - step);
+    for (int p = 0; p < size; ++p) {
+        map[p] = index(coordinate, size);
+        coordinate += step;
     }
-    for (int i = 0; i < h; ++i) {
-        const int r1 = index(sy1, a.height), r2 = index(sy2, a.height);
-        for (int j = 0; j < w; ++j)
-            out.at(x + j, y + i) =
-                tavrelle::crossFadePixel(a.at(map1[j], r1), b.at(map2[j], r2), phase);
-        sy1 += s.step1;
-        sy2 += s.step2;
-    }
+    return map;
+}
+
+/// The whole frame of one phase.
+Picture expectedFrame(const Picture& a, const Picture& b, Steps s, int phase) {
+    const std::vector<int> columns1 = sampleMap(s.step1, a.width);
+    const std::vector<int> columns2 = sampleMap(s.step2, a.width);
+    const std::vector<int> rows1 = sampleMap(s.step1, a.height);
+    const std::vector<int> rows2 = sampleMap(s.step2, a.height);
+    Picture out(a.width, a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            out.at(x, y) = tavrelle::crossFadePixel(a.at(columns1[x], rows1[y]),
+                                                    b.at(columns2[x], rows2[y]), phase);
+    return out;
 }
 
 /// Colour that names its own position; alpha as given.
@@ -62,44 +69,6 @@ int columnOf(uint32_t pixel) {
 int rowOf(uint32_t pixel) {
     return static_cast<int>((pixel >> 12) & 0xFFF);
 }
-
-/// Floating point as an engine might set it for its own code: division by
-/// zero, invalid operations and overflow trap, results round toward zero,
-/// and the x87 unit keeps its full 64-bit mantissa. The usual settings come
-/// back on destruction.
-class EngineFloatingPoint {
-public:
-    EngineFloatingPoint() {
-        __asm__ __volatile__("fnstcw %0" : "=m"(usualX87_));
-        __asm__ __volatile__("stmxcsr %0" : "=m"(usualSse_));
-        // x87 control word: masks in bits 0-5 (denormal, underflow and
-        // inexact stay masked: 110010b), precision 11b and rounding 11b in
-        // bits 8-11. MXCSR: the same masks in bits 7-12, rounding in 13-14.
-        x87_ = static_cast<unsigned short>((usualX87_ & ~0x0F3Fu) | 0x0F32u);
-        sse_ = (usualSse_ & ~0xFFFFu) | 0x32u << 7 | 0x6000u;
-        __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(x87_));
-        __asm__ __volatile__("ldmxcsr %0" : : "m"(sse_));
-    }
-    ~EngineFloatingPoint() {
-        __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(usualX87_));
-        __asm__ __volatile__("ldmxcsr %0" : : "m"(usualSse_));
-    }
-    EngineFloatingPoint(const EngineFloatingPoint&) = delete;
-    EngineFloatingPoint& operator=(const EngineFloatingPoint&) = delete;
-
-    /// True when both units are set as this engine set them (flags aside).
-    bool intact() const {
-        unsigned short x87;
-        unsigned int sse;
-        __asm__ __volatile__("fnstcw %0" : "=m"(x87));
-        __asm__ __volatile__("stmxcsr %0" : "=m"(sse));
-        return x87 == x87_ && (sse & ~0x3Fu) == (sse_ & ~0x3Fu);
-    }
-
-private:
-    unsigned short usualX87_, x87_;
-    unsigned int usualSse_, sse_;
-};
 
 class ZoomFadeTest : public PluginTest {
 protected:
@@ -174,9 +143,8 @@ TEST_F(ZoomFadeTest, ExtremeZoomsFollowTheArithmetic) {
                                        {255, 355}}) {
         auto run = startZoom(15, 11, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
         for (int phase : {0, 1, 100, 254, 255}) {
-            Picture expected(15, 11);
-            expectedRegion(a, b, stepsAt(zoom1, zoom2, phase), phase, 0, 0, 15, 11, expected);
-            EXPECT_EQ(renderFrame(*run, phase, first, second), expected)
+            EXPECT_EQ(renderFrame(*run, phase, first, second),
+                      expectedFrame(a, b, stepsAt(zoom1, zoom2, phase), phase))
                 << zoom1 << "/" << zoom2 << " phase " << phase;
         }
     }
@@ -194,14 +162,14 @@ TEST_F(ZoomFadeTest, LongRowsFollowTheDoubleArithmeticAtEveryPhase) {
          {std::pair<int, int>{100, 200}, {0, 50}, {0, 250}, {33, 133}, {150, 333}, {7, 1001}}) {
         auto run = startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
         for (int phase = 0; phase <= 255; phase += 3) {
-            Picture expected(w, h);
-            expectedRegion(a, b, stepsAt(zoom1, zoom2, phase), phase, 0, 0, w, h, expected);
-            ASSERT_EQ(renderFrame(*run, phase, first, second), expected)
+            ASSERT_EQ(renderFrame(*run, phase, first, second),
+                      expectedFrame(a, b, stepsAt(zoom1, zoom2, phase), phase))
                 << zoom1 << "/" << zoom2 << " phase " << phase;
         }
     }
 }
 
+#if TAVRELLE_TEST_X86_FLOATING_POINT
 TEST_F(ZoomFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
     // Zoom 0 divides by zero (an infinite step) and multiplies that step by
     // 0; other zooms give steps that round. Under the engine's settings the
@@ -218,16 +186,20 @@ TEST_F(ZoomFadeTest, EngineFloatingPointSettingsChangeNoFrame) {
         for (int phase : phases)
             usual.push_back(renderFrame(*run, phase, first, second));
 
-        EngineFloatingPoint engine;
-        auto engineRun = startZoom(w, h, zoom1, zoom2);
-        EXPECT_TRUE(engine.intact());
-        for (size_t k = 0; k < usual.size(); ++k) {
-            EXPECT_EQ(renderFrame(*engineRun, phases[k], first, second), usual[k])
-                << zoom1 << "/" << zoom2 << " phase " << phases[k];
-            EXPECT_TRUE(engine.intact()) << "phase " << phases[k];
+        for (const EngineFloatingPoint::Rounding rounding : kEngineRoundings) {
+            SCOPED_TRACE(roundingName(rounding));
+            EngineFloatingPoint engine(rounding);
+            auto engineRun = startZoom(w, h, zoom1, zoom2);
+            EXPECT_TRUE(engine.intact());
+            for (size_t k = 0; k < usual.size(); ++k) {
+                EXPECT_EQ(renderFrame(*engineRun, phases[k], first, second), usual[k])
+                    << zoom1 << "/" << zoom2 << " phase " << phases[k];
+                EXPECT_TRUE(engine.intact()) << "phase " << phases[k];
+            }
         }
     }
 }
+#endif
 
 TEST_F(ZoomFadeTest, OddWidthCentresOnTheMiddlePixel) {
     // Width 5: cx = 2. At phase 0, step2 = 0.5 and sx2 starts at 1.
@@ -239,28 +211,52 @@ TEST_F(ZoomFadeTest, OddWidthCentresOnTheMiddlePixel) {
         EXPECT_EQ(columnOf(frame.at(c, 2)), expected[c]) << c;
 }
 
-TEST_F(ZoomFadeTest, EachRegionStartsItsOwnArithmetic) {
+TEST_F(ZoomFadeTest, EverySplitGivesTheWholeFrame) {
+    // Bands of any height (the engine's stripes among them), rectangles
+    // anywhere, written at their place: every region samples as the whole
+    // frame does, so that the frame is the same however it is split.
     const int w = 41, h = 29;
     const Picture a = randomPicture(w, h, 5), b = randomPicture(w, h, 6);
     HostImage first(a, 2), second(b, 0, true);
     auto run = startZoom(w, h, "37", "310");
-    for (int phase : {0, 77, 200, 255}) {
-        for (int band : {1, 3, 8}) {
-            Picture expected(w, h);
-            for (int top = 0; top < h; top += band)
-                expectedRegion(a, b, stepsAt(37, 310, phase), phase, 0, top, w,
-                               std::min(band, h - top), expected);
+    std::mt19937 random(11);
+    for (int phase : {0, 1, 77, 128, 200, 254, 255}) {
+        const Picture expected = expectedFrame(a, b, stepsAt(37, 310, phase), phase);
+        for (int band : {kWholeFrame, kEngineStripes, 1, 3, 8, 13})
             EXPECT_EQ(renderFrame(*run, phase, first, second, band), expected)
                 << "band " << band << " phase " << phase;
-        }
-        // A rectangle away from column 0, written at its destination offset.
         HostImage destination(w, h, 1, true);
-        destination.assign(Picture(w, h, 0x12345678u));
-        run->handler()->startUpdate(phase);
-        run->region(first, second, destination, 10, 5, 17, 9, 10, 5);
-        Picture expected(w, h, 0x12345678u);
-        expectedRegion(a, b, stepsAt(37, 310, phase), phase, 10, 5, 17, 9, expected);
-        EXPECT_EQ(destination.picture(), expected) << "phase " << phase;
+        EXPECT_EQ(renderInRectangles(*run, phase, first, second, destination, random, 7, 12),
+                  expected)
+            << "rectangles, phase " << phase;
+        // One rectangle away from column 0, written at its destination
+        // offset; the rest of the destination stays as it was.
+        HostImage single(w, h, 1, true);
+        single.assign(Picture(w, h, 0x12345678u));
+        run->region(first, second, single, 10, 5, 17, 9, 10, 5);
+        Picture inside(w, h, 0x12345678u);
+        for (int y = 5; y < 14; ++y)
+            for (int x = 10; x < 27; ++x)
+                inside.at(x, y) = expected.at(x, y);
+        EXPECT_EQ(single.picture(), inside) << "single region, phase " << phase;
+    }
+}
+
+TEST_F(ZoomFadeTest, EngineStripesGiveTheWholeFrameAtEveryPhase) {
+    // 320 x 240 in the engine's stripes of 8 rows, at every phase, with the
+    // zooms an author might choose: carrying each stripe's rows forward from
+    // its own start would land a row one off at some phases here.
+    const int w = 320, h = 240;
+    const Picture a = randomPicture(w, h, 12, true), b = randomPicture(w, h, 13, true);
+    HostImage first(a), second(b);
+    for (const auto& [zoom1, zoom2] : {std::pair<int, int>{60, 250}, {100, 200}}) {
+        auto stripes =
+            startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
+        auto whole = startZoom(w, h, std::to_string(zoom1).c_str(), std::to_string(zoom2).c_str());
+        for (int phase = 0; phase <= 255; ++phase)
+            ASSERT_EQ(renderFrame(*stripes, phase, first, second, kEngineStripes),
+                      renderFrame(*whole, phase, first, second, kWholeFrame))
+                << zoom1 << "/" << zoom2 << " phase " << phase;
     }
 }
 

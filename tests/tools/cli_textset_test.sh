@@ -11,7 +11,8 @@ expect_error() {
 }
 
 # Each golden folder on the canvas its expected file was made for.
-for entry in msgnormal:800x600 frames: tail: extra_comment: small_on_canvas:800x600; do
+for entry in msgnormal:800x600 frames: tail: extra_comment: small_on_canvas:800x600 \
+    after_return: between_styles:; do
     case=${entry%%:*} canvas=${entry#*:}
     "$cli" textset "$data/$case/input.ks" "$work/$case.ks" ${canvas:+--canvas "$canvas"} >/dev/null
     cmp "$work/$case.ks" "$data/$case/expected.ks" || fail "$case differs"
@@ -21,6 +22,11 @@ done
 "$cli" textset "$data/small_on_canvas/input.ks" "$work/default.ks" >/dev/null
 iconv -f UTF-16LE -t UTF-8 "$work/default.ks" | grep -q 'left=10 top=20 width=640 height=480 ' ||
     fail "640x480 file on the default canvas"
+# A file written reads back to the same bytes.
+for case in after_return between_styles; do
+    "$cli" textset "$work/$case.ks" "$work/$case.again.ks" >/dev/null
+    cmp "$work/$case.ks" "$work/$case.again.ks" || fail "$case read back differs"
+done
 # OUT may be IN: the file is replaced whole.
 cp "$data/tail/input.ks" "$work/same.ks"
 "$cli" textset "$work/same.ks" "$work/same.ks" >/dev/null

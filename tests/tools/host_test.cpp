@@ -46,16 +46,104 @@ TEST(HostImage, PitchFollowsPaddingAndDirection) {
     EXPECT_EQ(static_cast<char*>(row1) + pitch, static_cast<char*>(row2));
 }
 
-TEST(HostOptions, ReadStringOfAbsentOptionIsNegative) {
+TEST(HostOptions, AnswerAsTheEnginesOptionProvider) {
     OptionSet options;
     options.setText("rule", "wipe");
-    const tjs_char* value = nullptr;
-    EXPECT_LT(options.readString(u"type", &value), 0);
-    ASSERT_EQ(options.readString(u"rule", &value), 0);
-    EXPECT_EQ(std::u16string(value), u"wipe");
+    options.setText("time", "0x3E8");
+    options.setInteger("blur1", -12);
+    options.setVoid("type");
+    // An absent option, or a void one, is "member not found" to the number
+    // and text readers; the value reader hands a void value over.
+    for (const char16_t* name : {u"zoom1", u"type"}) {
+        const tjs_char* text = u"untouched";
+        tjs_int64 number = 77;
+        EXPECT_EQ(options.readString(name, &text), TJS_E_MEMBERNOTFOUND) << toUtf8(name);
+        EXPECT_EQ(options.readNumber(name, &number), TJS_E_MEMBERNOTFOUND) << toUtf8(name);
+        EXPECT_EQ(std::u16string(text), u"untouched");
+        EXPECT_EQ(number, 77);
+    }
+    tTJSVariant value{};
+    EXPECT_EQ(options.readVariant(u"zoom1", &value), TJS_E_MEMBERNOTFOUND);
+    value.type = tvtInteger;
+    ASSERT_EQ(options.readVariant(u"type", &value), TJS_S_OK);
+    EXPECT_EQ(value.type, tvtVoid);
+
+    const tjs_char* text = nullptr;
+    ASSERT_EQ(options.readString(u"rule", &text), TJS_S_OK);
+    EXPECT_EQ(std::u16string(text), u"wipe");
+    ASSERT_EQ(options.readString(u"blur1", &text), TJS_S_OK);
+    EXPECT_EQ(std::u16string(text), u"-12");
+    tjs_int64 number = 0;
+    ASSERT_EQ(options.readNumber(u"time", &number), TJS_S_OK);
+    EXPECT_EQ(number, 1000);
+    ASSERT_EQ(options.readNumber(u"blur1", &number), TJS_S_OK);
+    EXPECT_EQ(number, -12);
+    ASSERT_EQ(options.readVariant(u"time", &value), TJS_S_OK);
+    EXPECT_EQ(value.type, tvtString);
+    EXPECT_EQ(integerOf(value), 1000);
+
+    EXPECT_EQ(options.reserved(), TJS_E_NOTIMPL);
+    iTJSDispatch2* object = reinterpret_cast<iTJSDispatch2*>(&options);
+    EXPECT_LT(options.dispatchObject(&object), 0);
+    EXPECT_EQ(object, nullptr);
 }
 
-TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
+/// A handler that only records the regions it is asked for.
+class RegionRecorder : public iTVPDivisibleTransHandler {
+public:
+    tjs_error TJS_INTF_METHOD addReference() override { return TJS_S_OK; }
+    tjs_error TJS_INTF_METHOD releaseReference() override { return TJS_S_OK; }
+    tjs_error TJS_INTF_METHOD applyOptions(iTVPSimpleOptionProvider*) override { return TJS_S_OK; }
+    tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64) override { return TJS_S_TRUE; }
+    tjs_error TJS_INTF_METHOD endUpdate() override { return TJS_S_TRUE; }
+    tjs_error TJS_INTF_METHOD processRegion(tTVPDivisibleData* region) override {
+        bands.push_back({region->y, region->height});
+        EXPECT_EQ(region->x, 0);
+        EXPECT_EQ(region->firstY, region->y);
+        EXPECT_EQ(region->destinationY, region->y);
+        return TJS_S_OK;
+    }
+    tjs_error TJS_INTF_METHOD finalImage(iTVPScanLineProvider**, iTVPScanLineProvider*,
+                                         iTVPScanLineProvider*) override {
+        return TJS_S_OK;
+    }
+    std::vector<std::pair<int, int>> bands; ///< top and height of each region
+};
+
+TEST(HostTransitionRun, FramesComeInTheEnginesStripesUnlessToldOtherwise) {
+    struct Case {
+        int width, height, bandHeight;
+        std::vector<std::pair<int, int>> bands;
+    };
+    const Case cases[] = {
+        // The engine's stripes: 128 rows below 40 pixels wide, 64 below 80,
+        // 32 below 160, 16 below 320, 8 from 320 up.
+        {39, 300, kEngineStripes, {{0, 128}, {128, 128}, {256, 44}}},
+        {40, 130, kEngineStripes, {{0, 64}, {64, 64}, {128, 2}}},
+        {79, 64, kEngineStripes, {{0, 64}}},
+        {80, 40, kEngineStripes, {{0, 32}, {32, 8}}},
+        {159, 33, kEngineStripes, {{0, 32}, {32, 1}}},
+        {160, 20, kEngineStripes, {{0, 16}, {16, 4}}},
+        {319, 16, kEngineStripes, {{0, 16}}},
+        {320, 20, kEngineStripes, {{0, 8}, {8, 8}, {16, 4}}},
+        {1920, 9, kEngineStripes, {{0, 8}, {8, 1}}},
+        // Told otherwise: bands of the height given, or one region.
+        {320, 20, 7, {{0, 7}, {7, 7}, {14, 6}}},
+        {320, 20, kWholeFrame, {{0, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", band " +
+                     std::to_string(c.bandHeight));
+        RegionRecorder recorder;
+        TransitionRun run(&recorder);
+        HostImage first(c.width, c.height), second(c.width, c.height);
+        HostImage destination(c.width, c.height);
+        run.frame(0, first, second, destination, c.bandHeight);
+        EXPECT_EQ(recorder.bands, c.bands);
+    }
+}
+
+TEST(FolderImageLoader, ServesPngsAsTheEnginesLoaderWithTheKeyRule) {
     namespace fs = std::filesystem;
     std::string error;
     const std::string dir = makePrivateFolder("rules-", error);
@@ -67,25 +155,37 @@ TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
     struct Case {
         const char16_t* name;
         uint32_t key;
-        tjs_uint width, height;
+        tjs_uint width, height; // asked for
+        int servedWidth, servedHeight;
         std::vector<uint32_t> pixels; // empty: the load fails
     };
     const Case cases[] = {
         // 0x02FFFFFF, as "3duniversal" asks: no keying; the name with or
         // without its extension.
-        {u"wipe", 0x02FFFFFFu, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
-        {u"wipe.png", 0x02FFFFFFu, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
+        {u"wipe", 0x02FFFFFFu, 2, 1, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
+        {u"wipe.png", 0x02FFFFFFu, 2, 1, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
         // A key with a top byte of 0 clears its RGB colour.
-        {u"wipe", 0x00FFFFFFu, 2, 1, {0xFF102030u, 0x00000000u}},
-        // Another size: stretched by nearest pixel.
+        {u"wipe", 0x00FFFFFFu, 2, 1, 2, 1, {0xFF102030u, 0x00000000u}},
+        // Larger than the picture: tiled, never scaled.
         {u"wipe",
          0x02FFFFFFu,
-         4,
+         5,
          2,
-         {0xFF102030u, 0xFF102030u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF102030u, 0xFF102030u, 0xFFFFFFFFu,
-          0xFFFFFFFFu}},
-        {u"missing", 0x02FFFFFFu, 2, 1, {}},
-        {u"wipe", 0x02FFFFFFu, 0, 1, {}},
+         5,
+         2,
+         {0xFF102030u, 0xFFFFFFFFu, 0xFF102030u, 0xFFFFFFFFu, 0xFF102030u, 0xFF102030u, 0xFFFFFFFFu,
+          0xFF102030u, 0xFFFFFFFFu, 0xFF102030u}},
+        // Smaller along an axis: the picture keeps its own size there.
+        {u"wipe", 0x02FFFFFFu, 1, 1, 2, 1, {0xFF102030u, 0xFFFFFFFFu}},
+        {u"wipe",
+         0x02FFFFFFu,
+         1,
+         3,
+         2,
+         3,
+         {0xFF102030u, 0xFFFFFFFFu, 0xFF102030u, 0xFFFFFFFFu, 0xFF102030u, 0xFFFFFFFFu}},
+        {u"missing", 0x02FFFFFFu, 2, 1, 0, 0, {}},
+        {u"wipe", 0x02FFFFFFu, 0, 1, 0, 0, {}},
     };
     for (const Case& c : cases) {
         iTVPScanLineProvider* image = nullptr;
@@ -96,6 +196,8 @@ TEST(FolderImageLoader, ServesPngsAtTheSizeAskedWithTheKeyRule) {
         }
         ASSERT_EQ(result, 0) << toUtf8(c.name);
         const Picture got = static_cast<HostImage*>(image)->picture();
+        EXPECT_EQ(got.width, c.servedWidth);
+        EXPECT_EQ(got.height, c.servedHeight);
         EXPECT_EQ(got.pixels, c.pixels) << toUtf8(c.name) << " " << c.width << "x" << c.height;
         image->releaseReference();
     }

@@ -72,15 +72,12 @@ TEST_F(PreviewRegionTest, RegionsShowTheWholeFrameInsideAndTransparentBlackOutsi
         const std::string text = std::to_string(r.x) + "," + std::to_string(r.y) + "," +
                                  std::to_string(r.width) + "," + std::to_string(r.height);
         SCOPED_TRACE(text);
-        // zoomfade only at tick 0, where its steps (1 and 1/2) are exact and
-        // a region samples as the whole frame does.
         for (const char* transition : {"scanline", "blurfade", "3duniversal", "zoomfade"}) {
             SCOPED_TRACE(transition);
-            const std::string ticks =
-                std::string(" --ticks ") + (transition[0] == 'z' ? "0" : "0,400,1000");
-            ASSERT_EQ(preview(transition, ticks, "whole"), 0);
+            const std::string ticks = " --ticks 0,400,1000";
+            ASSERT_EQ(preview(transition, ticks + " --band-height 0", "whole"), 0);
             ASSERT_EQ(preview(transition, ticks + " --region " + text, "region"), 0);
-            for (int k = 0; k < (transition[0] == 'z' ? 1 : 3); ++k) {
+            for (int k = 0; k < 3; ++k) {
                 const Picture whole = frame("whole", k);
                 Picture expected(kWidth, kHeight, 0);
                 for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, kHeight); ++y)

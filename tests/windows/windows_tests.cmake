@@ -14,7 +14,7 @@ endif()
 # them under Wine with the build's prefix.
 foreach(program tavrelle-preview tavrelle-sample-images)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine-bin/${program}
-        CONTENT "#!/bin/sh\nexec '${PROJECT_SOURCE_DIR}/scripts/wine-run' '${CMAKE_BINARY_DIR}/wine' '$<TARGET_FILE:${program}>' \"$@\"\n"
+        CONTENT "#!/bin/sh\nexec '${PROJECT_SOURCE_DIR}/scripts/wine-run' '${KIT_WINE_PREFIX}' '$<TARGET_FILE:${program}>' \"$@\"\n"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                          WORLD_READ WORLD_EXECUTE)
 endforeach()

@@ -96,7 +96,7 @@ int exportKad(int argc, char** argv) {
     // The card as the page has it after loading IMAGE; the image itself is
     // not read.
     CharCard card;
-    card.startImage(argv[2], 0, 0, 0);
+    card.startImage(argv[2], true);
     const std::string project = besideImage(card.imagePath, ".acd");
     if (!loadCardProject(card))
         return fail("cannot read the project file " + project);

@@ -23,47 +23,51 @@ void TVP_STDCALL removeProvider(iTVPTransHandlerProvider* provider) {
         activeEngine->remove(provider);
 }
 
+// The directory's functions for the engine's values: each takes the value
+// it acts on first.
 void TVP_STDCALL variantConstruct(tTJSVariant* self) {
-    VariantData& data = variantData(self);
-    data = VariantData{kVoid, 0, 0.0, nullptr};
+    self->type = tvtVoid;
+    self->integer = 0;
     ++liveVariants;
 }
 
 void TVP_STDCALL variantDestruct(tTJSVariant* self) {
-    variantData(self).type = kVoid;
+    self->type = tvtVoid;
     --liveVariants;
 }
 
 tTJSVariantType TVP_STDCALL variantType(tTJSVariant* self) {
-    return variantData(self).type;
+    return self->type;
 }
 
 tTVInteger TVP_STDCALL variantToInteger(const tTJSVariant* self) {
-    const VariantData& data = variantData(self);
-    switch (data.type) {
-    case kInteger:
-        return data.integer;
-    case kReal:
-        return static_cast<tTVInteger>(data.real);
-    case kString:
-        return data.text ? textToInteger(*data.text) : 0;
-    default:
-        return 0;
-    }
+    return integerOf(*self);
 }
 
 tjs_int TVP_STDCALL variantToInt(const tTJSVariant* self) {
-    return static_cast<tjs_int>(variantToInteger(self));
+    return static_cast<tjs_int>(integerOf(*self));
 }
 
+#if defined(_WIN32)
+/// Where the error function returns to (callCatchingEngineError).
+struct ErrorTrap {
+    void* jump[5];
+    std::string message;
+};
+ErrorTrap* activeTrap = nullptr;
+#endif
+
 void TVP_STDCALL throwUnbound(const char* signature) {
+#if defined(_WIN32)
+    if (activeTrap) {
+        activeTrap->message = signature ? signature : "";
+        __builtin_longjmp(activeTrap->jump, 1);
+    }
+#endif
     throw UnboundFunctionError(signature ? signature : "");
 }
 
-/// An engine function as the directory hands it out. The function is first
-/// converted to the type the plug-in calls it through, so that a signature
-/// or calling convention (__stdcall on 32-bit x86) that differs fails to
-/// compile.
+/// A function as the directory hands it out.
 template <typename Function> void* entry(Function function) {
     return reinterpret_cast<void*>(function);
 }
@@ -74,31 +78,51 @@ int liveVariantCount() {
     return liveVariants;
 }
 
+bool callCatchingEngineError(const std::function<void()>& call, std::string& message) {
+#if defined(_WIN32)
+    ErrorTrap trap;
+    ErrorTrap* const outer = activeTrap;
+    if (__builtin_setjmp(trap.jump)) {
+        activeTrap = outer;
+        message = trap.message;
+        return false;
+    }
+    activeTrap = &trap;
+    call();
+    activeTrap = outer;
+    return true;
+#else
+    try {
+        call();
+        return true;
+    } catch (const UnboundFunctionError& error) {
+        message = error.what();
+        return false;
+    }
+#endif
+}
+
 FunctionDirectory::FunctionDirectory() {
-    functions_[tvp_signature::addProvider] = entry<tvp_function::AddProvider>(&addProvider);
-    functions_[tvp_signature::removeProvider] =
-        entry<tvp_function::RemoveProvider>(&removeProvider);
-    functions_[tvp_signature::variantConstruct] =
-        entry<tvp_function::VariantConstruct>(&variantConstruct);
-    functions_[tvp_signature::variantDestruct] =
-        entry<tvp_function::VariantDestruct>(&variantDestruct);
-    functions_[tvp_signature::variantType] = entry<tvp_function::VariantType>(&variantType);
-    functions_[tvp_signature::variantToInteger] =
-        entry<tvp_function::VariantToInteger>(&variantToInteger);
-    functions_[tvp_signature::variantToInt] = entry<tvp_function::VariantToInt>(&variantToInt);
-    functions_[tvp_signature::throwUnbound] = entry<tvp_function::ThrowUnbound>(&throwUnbound);
+    functions_[tvp_signature::addProvider] = entry(&addProvider);
+    functions_[tvp_signature::removeProvider] = entry(&removeProvider);
+    functions_[tvp_signature::variantConstruct] = entry(&variantConstruct);
+    functions_[tvp_signature::variantDestruct] = entry(&variantDestruct);
+    functions_[tvp_signature::variantType] = entry(&variantType);
+    functions_[tvp_signature::variantToInteger] = entry(&variantToInteger);
+    functions_[tvp_signature::variantToInt] = entry(&variantToInt);
+    functions_[tvp_signature::throwUnbound] = entry(&throwUnbound);
 }
 
 void FunctionDirectory::remove(const std::string& signature) {
     functions_.erase(signature);
 }
 
-bool TVP_STDCALL FunctionDirectory::findByWideSignature(const tjs_char**, void**, tjs_uint) {
+bool TJS_INTF_METHOD FunctionDirectory::findByWideSignature(const tjs_char**, void**, tjs_uint) {
     return false;
 }
 
-bool TVP_STDCALL FunctionDirectory::findByNarrowSignature(const char** names, void** functions,
-                                                          tjs_uint count) {
+bool TJS_INTF_METHOD FunctionDirectory::findByNarrowSignature(const char** names, void** functions,
+                                                              tjs_uint count) {
     bool all = true;
     for (tjs_uint i = 0; i < count; ++i) {
         lookups_.push_back(names[i]);
@@ -126,8 +150,8 @@ PluginLibrary::PluginLibrary(const std::string& path) {
     handle_ = openLibrary(copy.u8string(), error_);
     if (!handle_)
         return;
-    link_ = reinterpret_cast<LinkFunction>(librarySymbol(handle_, "V2Link"));
-    unlink_ = reinterpret_cast<UnlinkFunction>(librarySymbol(handle_, "V2Unlink"));
+    link_ = reinterpret_cast<V2LinkFunction>(librarySymbol(handle_, "V2Link"));
+    unlink_ = reinterpret_cast<V2UnlinkFunction>(librarySymbol(handle_, "V2Unlink"));
     if (!link_ || !unlink_) {
         error_ = "the plug-in exports no V2Link/V2Unlink";
         closeLibrary(handle_);

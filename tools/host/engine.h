@@ -2,8 +2,9 @@
 // function directory, and keeps the transition providers it registers.
 #pragma once
 
-#include "../../plugin/engine/tvp_interfaces.h"
+#include "engine_interfaces.h"
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -11,11 +12,24 @@
 
 namespace tavrelle_host {
 
-/// Raised by the engine's TVPThrowPluginUnboundFunctionError.
+/// Raised by the engine's TVPThrowPluginUnboundFunctionError (see
+/// callCatchingEngineError).
 class UnboundFunctionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// Runs `call`, which calls into the plug-in: true when it returns; false
+/// when the engine's error function (TVPThrowPluginUnboundFunctionError)
+/// ended it, with the error's text in `message`. The error function does not
+/// return to the plug-in. Here it throws UnboundFunctionError through the
+/// plug-in's frames. On Windows it jumps back to this call instead, past the
+/// plug-in's frames without running anything in them, as the engine's error
+/// (a system exception) passes a plug-in built by another compiler: a C++
+/// exception of this program cannot cross the DLL, which carries its own
+/// compiler runtime (on 32-bit x86, whose unwinder knows only its own
+/// module's frames).
+bool callCatchingEngineError(const std::function<void()>& call, std::string& message);
 
 /// Answers the signature texts of the engine functions the plug-in binds.
 class FunctionDirectory : public iTVPFunctionExporter {
@@ -24,13 +38,15 @@ public:
 
     /// Forgets one function, so that look-ups for it fail.
     void remove(const std::string& signature);
+    /// Offers `function` under `signature` instead.
+    void set(const std::string& signature, void* function) { functions_[signature] = function; }
     /// Every signature text asked for, in order.
     const std::vector<std::string>& lookups() const { return lookups_; }
 
-    bool TVP_STDCALL findByWideSignature(const tjs_char** names, void** functions,
-                                         tjs_uint count) override;
-    bool TVP_STDCALL findByNarrowSignature(const char** names, void** functions,
-                                           tjs_uint count) override;
+    bool TJS_INTF_METHOD findByWideSignature(const tjs_char** names, void** functions,
+                                             tjs_uint count) override;
+    bool TJS_INTF_METHOD findByNarrowSignature(const char** names, void** functions,
+                                               tjs_uint count) override;
 
 private:
     std::map<std::string, void*> functions_;
@@ -51,13 +67,15 @@ public:
     tjs_error link(iTVPFunctionExporter* directory);
     tjs_error unlink();
 
+    /// The exports themselves, to be called as the engine calls them.
+    V2LinkFunction linkFunction() const { return link_; }
+    V2UnlinkFunction unlinkFunction() const { return unlink_; }
+
 private:
-    typedef tjs_error(TVP_STDCALL* LinkFunction)(iTVPFunctionExporter*);
-    typedef tjs_error(TVP_STDCALL* UnlinkFunction)();
     std::string copyDirectory_;
     void* handle_ = nullptr;
-    LinkFunction link_ = nullptr;
-    UnlinkFunction unlink_ = nullptr;
+    V2LinkFunction link_ = nullptr;
+    V2UnlinkFunction unlink_ = nullptr;
     std::string error_;
 };
 

@@ -33,33 +33,33 @@ int HostImage::liveSharedCount() {
     return liveShared;
 }
 
-tjs_error TVP_STDCALL HostImage::addReference() {
+tjs_error TJS_INTF_METHOD HostImage::addReference() {
     ++refCount_;
     return 0;
 }
 
-tjs_error TVP_STDCALL HostImage::releaseReference() {
+tjs_error TJS_INTF_METHOD HostImage::releaseReference() {
     if (--refCount_ == 0 && shared_)
         delete this;
     return 0;
 }
 
-tjs_error TVP_STDCALL HostImage::imageWidth(tjs_int* width) {
+tjs_error TJS_INTF_METHOD HostImage::imageWidth(tjs_int* width) {
     *width = width_;
     return 0;
 }
 
-tjs_error TVP_STDCALL HostImage::imageHeight(tjs_int* height) {
+tjs_error TJS_INTF_METHOD HostImage::imageHeight(tjs_int* height) {
     *height = height_;
     return 0;
 }
 
-tjs_error TVP_STDCALL HostImage::pixelFormat(tjs_int* bitsPerPixel) {
+tjs_error TJS_INTF_METHOD HostImage::pixelFormat(tjs_int* bitsPerPixel) {
     *bitsPerPixel = 32;
     return 0;
 }
 
-tjs_error TVP_STDCALL HostImage::pitchBytes(tjs_int* pitch) {
+tjs_error TJS_INTF_METHOD HostImage::pitchBytes(tjs_int* pitch) {
     *pitch = (bottomUp_ ? -stride_ : stride_) * 4;
     return 0;
 }
@@ -78,13 +78,13 @@ const uint32_t* HostImage::row(int y) const {
     return const_cast<HostImage*>(this)->row(y);
 }
 
-tjs_error TVP_STDCALL HostImage::readRow(tjs_int row, const void** pixels) {
+tjs_error TJS_INTF_METHOD HostImage::readRow(tjs_int row, const void** pixels) {
     ++rowReads_;
     *pixels = this->row(row);
     return 0;
 }
 
-tjs_error TVP_STDCALL HostImage::writeRow(tjs_int row, void** pixels) {
+tjs_error TJS_INTF_METHOD HostImage::writeRow(tjs_int row, void** pixels) {
     *pixels = this->row(row);
     return 0;
 }

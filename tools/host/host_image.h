@@ -2,7 +2,7 @@
 // pitch that may include padding or run bottom-up.
 #pragma once
 
-#include "../../plugin/engine/tvp_interfaces.h"
+#include "engine_interfaces.h"
 #include "picture.h"
 
 #include <vector>
@@ -22,14 +22,14 @@ public:
     /// Heap images made by createShared that are still alive.
     static int liveSharedCount();
 
-    tjs_error TVP_STDCALL addReference() override;
-    tjs_error TVP_STDCALL releaseReference() override;
-    tjs_error TVP_STDCALL imageWidth(tjs_int* width) override;
-    tjs_error TVP_STDCALL imageHeight(tjs_int* height) override;
-    tjs_error TVP_STDCALL pixelFormat(tjs_int* bitsPerPixel) override;
-    tjs_error TVP_STDCALL pitchBytes(tjs_int* pitch) override;
-    tjs_error TVP_STDCALL readRow(tjs_int row, const void** pixels) override;
-    tjs_error TVP_STDCALL writeRow(tjs_int row, void** pixels) override;
+    tjs_error TJS_INTF_METHOD addReference() override;
+    tjs_error TJS_INTF_METHOD releaseReference() override;
+    tjs_error TJS_INTF_METHOD imageWidth(tjs_int* width) override;
+    tjs_error TJS_INTF_METHOD imageHeight(tjs_int* height) override;
+    tjs_error TJS_INTF_METHOD pixelFormat(tjs_int* bitsPerPixel) override;
+    tjs_error TJS_INTF_METHOD pitchBytes(tjs_int* pitch) override;
+    tjs_error TJS_INTF_METHOD readRow(tjs_int row, const void** pixels) override;
+    tjs_error TJS_INTF_METHOD writeRow(tjs_int row, void** pixels) override;
 
     int width() const { return width_; }
     int height() const { return height_; }

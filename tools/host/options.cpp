@@ -1,24 +1,26 @@
 #include "options.h"
 
+#include "variant.h"
+
 namespace tavrelle_host {
 
 void OptionSet::setText(const std::string& name, const std::string& value) {
     Value& v = values_[toUtf16(name)];
-    v.type = kString;
+    v.type = tvtString;
     v.text = toUtf16(value);
     v.integer = 0;
 }
 
 void OptionSet::setInteger(const std::string& name, tTVInteger value) {
     Value& v = values_[toUtf16(name)];
-    v.type = kInteger;
+    v.type = tvtInteger;
     v.integer = value;
     v.text = toUtf16(std::to_string(value));
 }
 
 void OptionSet::setVoid(const std::string& name) {
     Value& v = values_[toUtf16(name)];
-    v.type = kVoid;
+    v.type = tvtVoid;
     v.integer = 0;
     v.text.clear();
 }
@@ -31,30 +33,50 @@ bool OptionSet::setFromArgument(const std::string& argument) {
     return true;
 }
 
-tjs_error TVP_STDCALL OptionSet::optionCount(tjs_int* count) {
-    *count = static_cast<tjs_int>(values_.size());
-    return 0;
+const OptionSet::Value* OptionSet::find(const tjs_char* name) const {
+    if (!name)
+        return nullptr;
+    const auto found = values_.find(name);
+    return found == values_.end() ? nullptr : &found->second;
 }
 
-tjs_error TVP_STDCALL OptionSet::readString(const tjs_char* name, const tjs_char** value) {
-    const auto found = values_.find(name);
-    if (found == values_.end())
-        return -1;
+tjs_error TJS_INTF_METHOD OptionSet::readNumber(const tjs_char* name, tjs_int64* value) {
+    const Value* found = find(name);
+    if (!found || found->type == tvtVoid)
+        return TJS_E_MEMBERNOTFOUND;
     if (value)
-        *value = found->second.text.c_str();
-    return 0;
+        *value = found->type == tvtString ? textToInteger(found->text) : found->integer;
+    return TJS_S_OK;
 }
 
-tjs_error TVP_STDCALL OptionSet::readVariant(const tjs_char* name, tTJSVariant* value) {
-    const auto found = values_.find(name);
-    if (found == values_.end())
-        return -1;
-    VariantData& data = variantData(value);
-    data.type = found->second.type;
-    data.integer = found->second.integer;
-    data.real = 0;
-    data.text = found->second.type == kString ? &found->second.text : nullptr;
-    return 0;
+tjs_error TJS_INTF_METHOD OptionSet::readString(const tjs_char* name, const tjs_char** value) {
+    const Value* found = find(name);
+    if (!found || found->type == tvtVoid)
+        return TJS_E_MEMBERNOTFOUND;
+    if (value)
+        *value = found->text.c_str();
+    return TJS_S_OK;
+}
+
+tjs_error TJS_INTF_METHOD OptionSet::readVariant(const tjs_char* name, tTJSVariant* value) {
+    if (!value)
+        return TJS_E_FAIL;
+    const Value* found = find(name);
+    if (!found)
+        return TJS_E_MEMBERNOTFOUND;
+    if (found->type == tvtString) {
+        assignText(*value, &found->text);
+    } else {
+        value->type = found->type;
+        value->integer = found->integer;
+    }
+    return TJS_S_OK;
+}
+
+tjs_error TJS_INTF_METHOD OptionSet::dispatchObject(iTJSDispatch2** object) {
+    if (object)
+        *object = nullptr;
+    return TJS_E_FAIL;
 }
 
 } // namespace tavrelle_host

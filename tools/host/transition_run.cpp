@@ -12,11 +12,10 @@ Session::Session(const std::string& pluginPath, bool link) : plugin_(pluginPath)
 Session::~Session() {
     if (!linked_)
         return;
-    try {
-        unlink();
-    } catch (const UnboundFunctionError&) {
-        // A test took a function away from the directory; nothing to undo.
-    }
+    // A test may have taken a function away from the directory: its error
+    // leaves nothing to undo.
+    std::string error;
+    callCatchingEngineError([this] { unlink(); }, error);
 }
 
 tjs_error Session::link() {
@@ -39,6 +38,18 @@ Creation createHandler(iTVPTransHandlerProvider* provider, OptionSet* options,
     return creation;
 }
 
+int engineStripeHeight(int width) {
+    if (width < 40)
+        return 128;
+    if (width < 80)
+        return 64;
+    if (width < 160)
+        return 32;
+    if (width < 320)
+        return 16;
+    return 8;
+}
+
 TransitionRun::TransitionRun(iTVPBaseTransHandler* handler)
     : handler_(static_cast<iTVPDivisibleTransHandler*>(handler)) {}
 
@@ -51,8 +62,8 @@ tjs_error TransitionRun::frame(tjs_uint64 tick, HostImage& first, HostImage& sec
                                HostImage& destination, int bandHeight) {
     handler_->startUpdate(tick);
     const int height = first.height();
-    const int band = bandHeight > 0 ? bandHeight : std::max(height, 1);
-    for (int top = 0; top < height; top += band)
+    const int band = bandHeight > 0 ? bandHeight : engineStripeHeight(first.width());
+    for (int top = 0; top < height; top += std::min(band, height - top))
         region(first, second, destination, 0, top, first.width(), std::min(band, height - top), 0,
                top);
     return handler_->endUpdate();

@@ -2,11 +2,12 @@
 // frame startUpdate, regions, endUpdate; at the end the final image.
 #pragma once
 
-#include "../../plugin/engine/tvp_interfaces.h"
 #include "engine.h"
+#include "engine_interfaces.h"
 #include "host_image.h"
 #include "options.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,15 @@ Creation createHandler(iTVPTransHandlerProvider* provider, OptionSet* options,
                        iTVPSimpleImageProvider* loader, tjs_uint firstWidth, tjs_uint firstHeight,
                        tjs_uint secondWidth, tjs_uint secondHeight);
 
+/// The height of the horizontal stripes in which the engine asks for a
+/// frame whose updated part is `width` pixels wide: 128 rows below 40
+/// pixels, 64 below 80, 32 below 160, 16 below 320, 8 from 320 up.
+int engineStripeHeight(int width);
+
+/// Band heights for TransitionRun::frame besides a number of rows.
+constexpr int kEngineStripes = 0;    ///< the engine's stripes for the frame's width
+constexpr int kWholeFrame = INT_MAX; ///< the whole frame as one region
+
 /// One handler, driven frame by frame; released on destruction.
 class TransitionRun {
 public:
@@ -58,11 +68,12 @@ public:
 
     iTVPDivisibleTransHandler* handler() { return handler_; }
 
-    /// startUpdate(tick), regions over the whole frame (horizontal bands of
-    /// `bandHeight` rows, or one region when 0), endUpdate; returns what
-    /// endUpdate returned.
+    /// startUpdate(tick), regions over the whole frame, endUpdate; returns
+    /// what endUpdate returned. The regions are horizontal bands of
+    /// `bandHeight` rows (the last may be shorter): by default the engine's
+    /// stripes, with kWholeFrame one region.
     tjs_error frame(tjs_uint64 tick, HostImage& first, HostImage& second, HostImage& destination,
-                    int bandHeight = 0);
+                    int bandHeight = kEngineStripes);
     /// One region whose source offsets all equal (x, y), written at
     /// (destinationX, destinationY); returns what processRegion returned.
     tjs_error region(iTVPScanLineProvider& first, iTVPScanLineProvider& second,

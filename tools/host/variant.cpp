@@ -1,17 +1,29 @@
 #include "variant.h"
 
-#include <cmath>
-#include <cstring>
-#include <limits>
-
 namespace tavrelle_host {
 
-VariantData& variantData(tTJSVariant* value) {
-    return *reinterpret_cast<VariantData*>(value->storage);
+void assignText(tTJSVariant& value, const std::u16string* text) {
+    value.type = tvtString;
+    value.pointer = text;
 }
 
-const VariantData& variantData(const tTJSVariant* value) {
-    return *reinterpret_cast<const VariantData*>(value->storage);
+const std::u16string* textOf(const tTJSVariant& value) {
+    return value.type == tvtString ? static_cast<const std::u16string*>(value.pointer) : nullptr;
+}
+
+tTVInteger integerOf(const tTJSVariant& value) {
+    switch (value.type) {
+    case tvtInteger:
+        return value.integer;
+    case tvtReal:
+        // Beyond the integer range (or not a number) there is no integer.
+        return value.real > -9.2e18 && value.real < 9.2e18 ? static_cast<tTVInteger>(value.real)
+                                                           : 0;
+    case tvtString:
+        return value.pointer ? textToInteger(*textOf(value)) : 0;
+    default:
+        return 0;
+    }
 }
 
 tTVInteger textToInteger(const std::u16string& text) {

@@ -1,33 +1,20 @@
-// The stand-in engine's value type, laid out inside the plug-in's
-// tTJSVariant storage.
+// The stand-in engine's values: text conversions as its script language
+// makes them.
 #pragma once
 
-#include "../../plugin/engine/tvp_types.h"
+#include "engine_interfaces.h"
 
 #include <string>
 
 namespace tavrelle_host {
 
-/// Type codes of the engine's values.
-enum VariantType : tTJSVariantType {
-    kVoid = 0,
-    kObject = 1,
-    kString = 2,
-    kOctet = 3,
-    kInteger = 4,
-    kReal = 5,
-};
-
-struct VariantData {
-    tTJSVariantType type;
-    tTVInteger integer;
-    double real;
-    const std::u16string* text; ///< owned by whoever handed the value over
-};
-static_assert(sizeof(VariantData) <= sizeof(tTJSVariant), "value must fit the plug-in's storage");
-
-VariantData& variantData(tTJSVariant* value);
-const VariantData& variantData(const tTJSVariant* value);
+/// A text value: `text` is kept by whoever handed the value over.
+void assignText(tTJSVariant& value, const std::u16string* text);
+/// The text of a text value, or null.
+const std::u16string* textOf(const tTJSVariant& value);
+/// The value as an integer, as the engine converts it: text as the script
+/// language reads a number, reals truncated, void 0.
+tTVInteger integerOf(const tTJSVariant& value);
 
 /// Converts text to an integer as the engine's script language does:
 /// leading white space, an optional sign, decimal or 0x hexadecimal digits

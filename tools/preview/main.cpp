@@ -19,7 +19,9 @@ using namespace tavrelle_host;
 const char* const kUsage =
     "usage: tavrelle-preview [--plugin PATH] --transition NAME --first A.png --second B.png\n"
     "         [--option KEY=VALUE]... [--images DIR] [--band-height N | --region X,Y,W,H]\n"
-    "         --ticks T1,T2,... --out DIR";
+    "         --ticks T1,T2,... --out DIR\n"
+    "Frames are asked for in the engine's stripes unless --band-height (rows a band,\n"
+    "0 for the whole frame as one region) or --region says otherwise.";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tavrelle-preview: %s\n", message.c_str());
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     std::string pluginPath = besideExecutable(kPluginFileName);
     std::string transition, firstPath, secondPath, imagesDir = ".", outDir;
     unsigned long long bandHeight = 0;
-    bool hasRegion = false;
+    bool hasBandHeight = false, hasRegion = false;
     RegionArgument region;
     std::vector<tjs_uint64> ticks;
     OptionSet options;
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
         } else if (flag == "--band-height") {
             if (!parseUnsigned(value, bandHeight) || bandHeight > 1000000)
                 return fail("band height '" + value + "' is not a number of rows");
+            hasBandHeight = true;
         } else if (flag == "--region") {
             if (!parseRegion(value, region))
                 return fail("region '" + value + "' is not X,Y,W,H (whole numbers)");
@@ -146,7 +149,7 @@ int main(int argc, char** argv) {
             std::string("--transition, --first, --second, --ticks and --out are required\n") +
             kUsage);
 
-    if (hasRegion && bandHeight > 0)
+    if (hasRegion && hasBandHeight)
         return fail("--region and --band-height exclude each other");
 
     Picture firstPicture, secondPicture;
@@ -190,11 +193,15 @@ int main(int argc, char** argv) {
             run.handler()->startUpdate(ticks[k]);
             const tjs_error result = run.region(first, second, destination, region.x, region.y,
                                                 region.width, region.height, region.x, region.y);
-            if (result != TVP_S_OK)
+            if (result != TJS_S_OK)
                 return fail("the region failed with " + std::to_string(result));
             state = run.handler()->endUpdate();
         } else {
-            state = run.frame(ticks[k], first, second, destination, static_cast<int>(bandHeight));
+            // The engine's stripes, unless told otherwise.
+            const int band = !hasBandHeight    ? kEngineStripes
+                             : bandHeight == 0 ? kWholeFrame
+                                               : static_cast<int>(bandHeight);
+            state = run.frame(ticks[k], first, second, destination, band);
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", k);
@@ -202,7 +209,7 @@ int main(int argc, char** argv) {
         if (!writePng(path, destination.picture(), error))
             return fail("cannot write " + path + ": " + error);
         std::printf("%s  tick %llu%s\n", path.c_str(), static_cast<unsigned long long>(ticks[k]),
-                    state == TVP_S_FALSE ? "  (transition over)" : "");
+                    state == TJS_S_FALSE ? "  (transition over)" : "");
     }
     return 0;
 }

@@ -88,11 +88,11 @@ TEST_F(AnimScriptPageTest, NudgingNeedsEveryCondition) {
         if (c.choose)
             chooseSegment(QStringLiteral("n"));
         chooseMode(c.mode);
-        const int32_t x = page_->project().destX, y = page_->project().destY;
+        const int32_t x = page_->state().destX, y = page_->state().destY;
         QTest::keyClick(page_->form().control(c.target), Qt::Key_A);
         QTest::keyClick(page_->form().control(c.target), Qt::Key_Down);
-        EXPECT_EQ(page_->project().destX, c.nudges ? x - 1 : x);
-        EXPECT_EQ(page_->project().destY, c.nudges ? y + 1 : y);
+        EXPECT_EQ(page_->state().destX, c.nudges ? x - 1 : x);
+        EXPECT_EQ(page_->state().destY, c.nudges ? y + 1 : y);
     }
 }
 

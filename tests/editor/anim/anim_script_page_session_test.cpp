@@ -110,10 +110,10 @@ TEST_F(AnimScriptPageSession, AuthorSession) {
     load(hero);
     EXPECT_FALSE(page_->hasUnsavedChanges());
     EXPECT_EQ(segmentLabels(), (QStringList{"walk", "jump"}));
-    EXPECT_FALSE(page_->project().layoutMatches);
+    EXPECT_FALSE(page_->state().layoutMatches);
     // The boxes already show walk's grid: choosing it still makes it match.
     chooseSegment(QStringLiteral("walk"));
-    EXPECT_TRUE(page_->project().layoutMatches);
+    EXPECT_TRUE(page_->state().layoutMatches);
     const QStringList walkGrid = {"0", "0", "10", "10", "0", "0", "4", "2"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(edit(1038 + i)->text(), walkGrid[i]) << 1038 + i;
@@ -161,7 +161,7 @@ TEST_F(AnimScriptPageSession, AGridOfMillionsOfCellsStaysResponsive) {
     // Choosing the window's last cell moves the window on.
     moveSlider(1);
     chooseCell(AnimScriptPage::kCellBoxCells);
-    EXPECT_EQ(page_->project().selectedCell, 9999);
+    EXPECT_EQ(page_->state().selectedCell, 9999);
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("9999"));
     entries = cellEntries();
     EXPECT_EQ(entries[1], QStringLiteral("4999"));
@@ -188,7 +188,7 @@ TEST_F(AnimScriptPageSession, KeyframesOfCellsBeyondTheCellBox) {
     chooseSegment(QStringLiteral("far"));
     chooseMode(1);
     moveSlider(1);
-    EXPECT_EQ(page_->project().selectedCell, 24999999);
+    EXPECT_EQ(page_->state().selectedCell, 24999999);
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("24999999"));
     EXPECT_EQ(cellEntries().back(), QStringLiteral("24999999"));
     EXPECT_EQ(page_->cellOfEntry(combo(1054)->currentIndex()), 24999999);
@@ -242,24 +242,24 @@ TEST_F(AnimScriptPageSession, CellBoxAtTheEndsOfTheIntRange) {
     chooseMode(1);
 
     moveSlider(0); // the last cell a keyframe can hold: the window ends there
-    EXPECT_EQ(page_->project().selectedCell, INT32_MAX);
+    EXPECT_EQ(page_->state().selectedCell, INT32_MAX);
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("2147483647"));
     QStringList entries = cellEntries();
     ASSERT_EQ(entries.size(), AnimScriptPage::kCellBoxCells + 1);
     EXPECT_EQ(entries[1], QStringLiteral("2147473648"));
     // Choosing the window's first cell centres the window on it.
     chooseCell(1);
-    EXPECT_EQ(page_->project().selectedCell, 2147473648);
+    EXPECT_EQ(page_->state().selectedCell, 2147473648);
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("2147473648"));
     EXPECT_EQ(cellEntries()[1], QStringLiteral("2147468648"));
     click(1057);
     EXPECT_EQ(page_->project().segments.find(u"edge")->keyframeAt(0)->cell, 2147473648);
 
     moveSlider(1); // no entry for a negative cell other than -1
-    EXPECT_EQ(page_->project().selectedCell, INT32_MIN);
+    EXPECT_EQ(page_->state().selectedCell, INT32_MIN);
     EXPECT_EQ(combo(1054)->currentIndex(), -1);
     moveSlider(2);
-    EXPECT_EQ(page_->project().selectedCell, -1);
+    EXPECT_EQ(page_->state().selectedCell, -1);
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("-1"));
     for (int mode : {1, 2})
         for (int position : {0, 1, 2}) {
@@ -289,13 +289,13 @@ TEST_F(AnimScriptPageSession, NudgingStopsAtWhatTheBoxesRead) {
     QTest::keyClick(edit(1056), Qt::Key_W);
     EXPECT_EQ(edit(1055)->text(), QStringLiteral("999999999"));
     EXPECT_EQ(edit(1056)->text(), QStringLiteral("-99999999"));
-    EXPECT_EQ(page_->project().destX, 999999999);
-    EXPECT_EQ(page_->project().destY, -99999999);
+    EXPECT_EQ(page_->state().destX, 999999999);
+    EXPECT_EQ(page_->state().destY, -99999999);
     // Inwards they move.
     QTest::keyClick(edit(1055), Qt::Key_A);
     QTest::keyClick(edit(1056), Qt::Key_S);
-    EXPECT_EQ(page_->project().destX, 999999998);
-    EXPECT_EQ(page_->project().destY, -99999998);
+    EXPECT_EQ(page_->state().destX, 999999998);
+    EXPECT_EQ(page_->state().destY, -99999998);
 }
 
 /// A stage with a gradient and a cell sheet with numbered cells, to look at.

@@ -48,7 +48,7 @@ TEST_F(AnimScriptPageTest, StartsWithEveryControlEnabled) {
     EXPECT_EQ(combo(1053)->currentIndex(), 0);
     EXPECT_EQ(segmentList()->count(), 0);
     EXPECT_EQ(combo(1054)->count(), 0);
-    EXPECT_EQ(page_->project().selectedCell, -1);
+    EXPECT_EQ(page_->state().selectedCell, -1);
     EXPECT_EQ(frame().pixel(5, 5), 0xFF000000u) << "nothing drawn without an image";
 }
 
@@ -83,22 +83,23 @@ TEST_F(AnimScriptPageTest, LoadWithoutCellImage) {
     load(makeSheet("walk.png"));
 
     const AnimProject& p = page_->project();
-    EXPECT_GE(p.imageSlot, 0);
-    EXPECT_EQ(page_->contentWidth, 40);
-    EXPECT_EQ(page_->contentHeight, 20);
+    const AnimPageState& shown = page_->state();
+    EXPECT_GE(page_->imageSlot(), 0);
+    EXPECT_EQ(page_->view().contentWidth(), 40);
+    EXPECT_EQ(page_->view().contentHeight(), 20);
     EXPECT_FALSE(p.hasCellImage);
     EXPECT_TRUE(edit(1055)->text().isEmpty());
     EXPECT_FALSE(edit(1055)->isEnabled());
     EXPECT_FALSE(edit(1056)->isEnabled());
     // The layout boxes keep their text and the layout values are theirs.
     EXPECT_EQ(edit(1038)->text(), QStringLiteral("3"));
-    EXPECT_EQ(p.layout.originX, 3);
-    EXPECT_EQ(p.layout.originY, 4);
-    EXPECT_EQ(p.layout.cellsPerRow, 4);
-    EXPECT_EQ(p.layout.rowCount, 2);
-    EXPECT_FALSE(p.layoutMatches);
+    EXPECT_EQ(shown.layout.originX, 3);
+    EXPECT_EQ(shown.layout.originY, 4);
+    EXPECT_EQ(shown.layout.cellsPerRow, 4);
+    EXPECT_EQ(shown.layout.rowCount, 2);
+    EXPECT_FALSE(shown.layoutMatches);
     // Coordinate mode, with its enabling.
-    EXPECT_EQ(p.mode, AnimMode::Coordinates);
+    EXPECT_EQ(shown.mode, AnimMode::Coordinates);
     EXPECT_TRUE(edit(1038)->isEnabled());
     for (int id : {1050, 1051, 1054, 1057, 1058, 1059})
         EXPECT_FALSE(page_->form().control(id)->isEnabled()) << id;
@@ -116,7 +117,7 @@ TEST_F(AnimScriptPageTest, LoadWithoutCellImage) {
     EXPECT_EQ(edit(1050)->text(), QStringLiteral("6"));
     EXPECT_TRUE(page_->form().get<QCheckBox>(1059)->isChecked());
     EXPECT_EQ(cellEntries(), (QStringList{"-1", "0", "1", "2", "3"}));
-    EXPECT_TRUE(p.layoutMatches);
+    EXPECT_TRUE(shown.layoutMatches);
 
     click(1061); // clip form without a cell image
     EXPECT_EQ(bytesOf(file("walk.asd")), bytesOf(kData + "walk.clip.asd"));
@@ -131,7 +132,7 @@ TEST_F(AnimScriptPageTest, LoadWithCellImage) {
     ASSERT_TRUE(writeFileSafely(file("stage_a.png"), {'n', 'o'}));
     load(makeStage("stage.png"));
     EXPECT_TRUE(page_->project().hasCellImage);
-    EXPECT_GE(page_->project().cellImageSlot, 0);
+    EXPECT_GE(page_->cellImageSlot(), 0);
     EXPECT_FALSE(edit(1055)->isEnabled()) << "coordinate mode disables them again";
     chooseMode(1);
     EXPECT_TRUE(edit(1055)->isEnabled());
@@ -150,7 +151,7 @@ TEST_F(AnimScriptPageTest, LoadWithCellImage) {
     load(makeSheet("plain.png"));
     EXPECT_FALSE(page_->project().hasCellImage);
     EXPECT_TRUE(edit(1055)->text().isEmpty());
-    EXPECT_EQ(page_->project().destX, 0);
+    EXPECT_EQ(page_->state().destX, 0);
     chooseMode(1);
     EXPECT_FALSE(edit(1055)->isEnabled());
 }
@@ -196,8 +197,8 @@ TEST_F(AnimScriptPageTest, UnreadableBaseImageIsReported) {
     ASSERT_EQ(messages.messages.size(), 1u) << "the missing cell image is not reported";
     EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("无法读取图片: bad.png"));
-    EXPECT_EQ(page_->project().imageSlot, -1);
-    EXPECT_EQ(page_->contentWidth, 0);
+    EXPECT_EQ(page_->imageSlot(), -1);
+    EXPECT_EQ(page_->view().contentWidth(), 0);
     EXPECT_EQ(segmentLabels(), QStringList{QStringLiteral("walk")}) << "project still read";
     click(1060);
     click(1061);
@@ -226,7 +227,7 @@ TEST_F(AnimScriptPageTest, SegmentsAddModifyDeleteAndChoose) {
     for (const char* label : {"walk", "run", "idle"})
         putSegment(QString::fromUtf8(label));
     putSegment(QStringLiteral("走路"));
-    EXPECT_TRUE(page_->project().layoutMatches);
+    EXPECT_TRUE(page_->state().layoutMatches);
     // Name-table order: idle and run share a bucket, the later first.
     QStringList latin = segmentLabels();
     EXPECT_TRUE(latin.removeOne(QStringLiteral("走路")));
@@ -234,17 +235,17 @@ TEST_F(AnimScriptPageTest, SegmentsAddModifyDeleteAndChoose) {
 
     chooseSegment(QStringLiteral("run"));
     const AnimSegment* run = page_->project().segments.find(u"run");
-    EXPECT_EQ(page_->project().currentSegment, run);
+    EXPECT_EQ(page_->currentSegment(), run);
     EXPECT_EQ(edit(1046)->text(), QStringLiteral("run"));
     EXPECT_EQ(edit(1050)->text(), QStringLiteral("0"));
     EXPECT_FALSE(page_->form().get<QCheckBox>(1059)->isChecked());
     EXPECT_EQ(cellEntries().size(), 9);
     // Modify: the grid changes, the segment stays chosen, the cell box stays.
     type(1040, "5");
-    EXPECT_FALSE(page_->project().layoutMatches);
+    EXPECT_FALSE(page_->state().layoutMatches);
     click(1047);
     EXPECT_EQ(run->cellWidth, 5);
-    EXPECT_EQ(page_->project().currentSegment, run);
+    EXPECT_EQ(page_->currentSegment(), run);
     EXPECT_TRUE(segmentList()->selectedItems().isEmpty());
     EXPECT_EQ(cellEntries().size(), 9);
 
@@ -257,7 +258,7 @@ TEST_F(AnimScriptPageTest, SegmentsAddModifyDeleteAndChoose) {
     click(1049);
     EXPECT_EQ(page_->project().segments.find(u"run"), nullptr);
     EXPECT_FALSE(segmentLabels().contains(QStringLiteral("run")));
-    EXPECT_EQ(page_->project().currentSegment, nullptr);
+    EXPECT_EQ(page_->currentSegment(), nullptr);
     EXPECT_EQ(slider()->maximum(), 0);
     EXPECT_TRUE(infoText().isEmpty());
     // Nothing selected: nothing deleted.
@@ -274,7 +275,7 @@ TEST_F(AnimScriptPageTest, SegmentsAddModifyDeleteAndChoose) {
     click(1049);
     EXPECT_EQ(segmentLabels().size(), 2);
     EXPECT_TRUE(segmentLabels().contains(QStringLiteral("walk")));
-    EXPECT_EQ(page_->project().currentSegment, nullptr);
+    EXPECT_EQ(page_->currentSegment(), nullptr);
     EXPECT_EQ(slider()->maximum(), 0);
 
     // The arrow keys choose too.
@@ -363,7 +364,7 @@ TEST_F(AnimScriptPageTest, KeyframesAtSliderPositions) {
                 regionInfoText(10, 20, s.bandStart, s.bandEnd, s.slider).replace("\r\n", "\n"));
         }
         EXPECT_EQ(combo(1054)->currentText(), s.cellShown);
-        EXPECT_EQ(page_->project().selectedCell, s.cellShown.toInt());
+        EXPECT_EQ(page_->state().selectedCell, s.cellShown.toInt());
         // Without a cell image the keyframes' destinations stay out of the boxes.
         EXPECT_TRUE(edit(1055)->text().isEmpty());
         EXPECT_TRUE(edit(1056)->text().isEmpty());
@@ -376,7 +377,7 @@ TEST_F(AnimScriptPageTest, KeyframesAtSliderPositions) {
     click(1057);
     moveSlider(2);
     EXPECT_EQ(combo(1054)->currentText(), QStringLiteral("0"));
-    EXPECT_EQ(page_->project().selectedCell, 0);
+    EXPECT_EQ(page_->state().selectedCell, 0);
     EXPECT_EQ(k.keyframeAt(4)->cell, 3);
 
     // With no frames the keyframe buttons do nothing.
@@ -477,12 +478,12 @@ TEST_F(AnimScriptPageTest, KeysNudgeTheDestination) {
         EXPECT_EQ(edit(1055)->text(), QString(k.x)) << k.box << " " << k.key;
         EXPECT_EQ(edit(1056)->text(), QString(k.y)) << k.box << " " << k.key;
     }
-    EXPECT_EQ(page_->project().destX, 30);
-    EXPECT_EQ(page_->project().destY, 40);
+    EXPECT_EQ(page_->state().destX, 30);
+    EXPECT_EQ(page_->state().destY, 40);
     // Only in the timeline mode.
     chooseMode(2);
     QTest::keyClick(edit(1056), Qt::Key_A);
-    EXPECT_EQ(page_->project().destX, 30);
+    EXPECT_EQ(page_->state().destX, 30);
 
     // Without a cell image: no nudging.
     load(makeSheet("sheet.png"));
@@ -491,8 +492,8 @@ TEST_F(AnimScriptPageTest, KeysNudgeTheDestination) {
     chooseMode(1);
     QTest::keyClick(edit(1056), Qt::Key_A);
     QTest::keyClick(edit(1055), Qt::Key_Down);
-    EXPECT_EQ(page_->project().destX, 0);
-    EXPECT_EQ(page_->project().destY, 0);
+    EXPECT_EQ(page_->state().destX, 0);
+    EXPECT_EQ(page_->state().destY, 0);
     EXPECT_TRUE(edit(1055)->text().isEmpty());
 }
 

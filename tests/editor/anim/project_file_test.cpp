@@ -66,7 +66,9 @@ TEST(ProjectFile, WritesTheRunExample) {
 TEST(ProjectFile, ReadsTheRunExample) {
     const std::vector<uint8_t> file = runFile();
     SegmentTable table;
-    EXPECT_EQ(readProject(file.data(), file.size(), table), 1u);
+    const ProjectRead read = readProject(file.data(), file.size(), table);
+    EXPECT_EQ(read.segments, 1u);
+    EXPECT_TRUE(read.whole);
     ASSERT_NE(table.find(u"run"), nullptr);
     EXPECT_TRUE(sameSegment(*table.find(u"run"), *runTable().find(u"run")));
 }
@@ -135,7 +137,7 @@ TEST(ProjectFile, RepeatedLabelsAndFramesKeepTheLastRead) {
     const std::vector<uint8_t> file = ints({3}) + segment(u"run", 1, {2, 1, 0, 0, 2, 9, 0, 0}) +
                                       segment(u"idle", 2, {}) + segment(u"run", 3, {4, 5, 6, 7});
     SegmentTable table;
-    EXPECT_EQ(readProject(file.data(), file.size(), table), 3u);
+    EXPECT_EQ(readProject(file.data(), file.size(), table).segments, 3u);
     EXPECT_EQ(labels(table), (std::vector<std::u16string>{u"run", u"idle"}));
     const AnimSegment& run = *table.find(u"run");
     EXPECT_EQ(run.cellWidth, 3);
@@ -148,7 +150,7 @@ TEST(ProjectFile, RepeatedLabelsAndFramesKeepTheLastRead) {
     EXPECT_EQ(single.find(u"x")->keyframeAt(2)->cell, 9);
 }
 
-TEST(ProjectFile, FileCutAnywhereKeepsTheSegmentsReadWhole) {
+TEST(ProjectFile, FileCutAnywhereKeepsTheSegmentsReadWholeAndIsDamaged) {
     SegmentTable table = runTable();
     AnimSegment idle;
     idle.setFrameCount(2, false);
@@ -158,11 +160,21 @@ TEST(ProjectFile, FileCutAnywhereKeepsTheSegmentsReadWhole) {
     const size_t firstEnd = 4 + 4 + 8 + 40 + 4 + 16;
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         SegmentTable loaded;
-        const size_t read = readProject(bytes.data(), cut, loaded);
+        const ProjectRead read = readProject(bytes.data(), cut, loaded);
         const size_t expected = cut >= firstEnd ? 1u : 0u;
-        ASSERT_EQ(read, expected) << "cut at " << cut;
+        ASSERT_EQ(read.segments, expected) << "cut at " << cut;
         ASSERT_EQ(loaded.size(), expected);
+        ASSERT_FALSE(read.whole) << "cut at " << cut;
     }
+    SegmentTable loaded;
+    EXPECT_TRUE(readProject(bytes.data(), bytes.size(), loaded).whole);
+    // A byte more than the records is damage too: a save would drop it.
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    SegmentTable again;
+    const ProjectRead read = readProject(longer.data(), longer.size(), again);
+    EXPECT_EQ(read.segments, 2u);
+    EXPECT_FALSE(read.whole);
 }
 
 TEST(ProjectFile, MalformedCountsAndIndices) {
@@ -173,29 +185,34 @@ TEST(ProjectFile, MalformedCountsAndIndices) {
         size_t segments;
         int32_t frameCount; // of segment "a" when read
         size_t keyframes;
+        bool whole;
     };
     const std::vector<uint8_t> labelA = ints({1}) + std::vector<uint8_t>{'a', 0};
     const Case cases[] = {
-        {"negative segment count", ints({-1}) + labelA + header + ints({1, 0, 0}), 0, 0, 0},
-        {"huge segment count", ints({2147483647}) + labelA + header + ints({1, 0, 0}), 1, 1, 0},
-        {"negative label length", ints({1, -2}) + header + ints({1, 0, 0}), 0, 0, 0},
-        {"label longer than the file", ints({1, 1000000}) + header, 0, 0, 0},
+        {"negative segment count", ints({-1}) + labelA + header + ints({1, 0, 0}), 0, 0, 0, false},
+        {"huge segment count", ints({2147483647}) + labelA + header + ints({1, 0, 0}), 1, 1, 0,
+         false},
+        {"negative label length", ints({1, -2}) + header + ints({1, 0, 0}), 0, 0, 0, false},
+        {"label longer than the file", ints({1, 1000000}) + header, 0, 0, 0, false},
         {"negative frame count", ints({1}) + labelA + header + ints({-6, 0, 1, 0, 1, 2, 3}), 1, 0,
-         0},
+         0, true},
         {"frame count 2^31 - 1",
          ints({1}) + labelA + header + ints({2147483647, 0, 1, 2147483646, 1, 2, 3}), 1, 2147483647,
-         1},
+         1, true},
         {"keyframe index outside",
          ints({1}) + labelA + header + ints({4, 0, 3, 4, 1, 1, 1, -1, 1, 1, 1, 2, 7, 7, 7}), 1, 4,
-         1},
-        {"negative keyframe count", ints({1}) + labelA + header + ints({4, 0, -1}), 0, 0, 0},
+         1, true},
+        {"negative keyframe count", ints({1}) + labelA + header + ints({4, 0, -1}), 0, 0, 0, false},
         {"huge keyframe count", ints({1}) + labelA + header + ints({4, 0, 2147483647, 1, 1, 1, 1}),
-         0, 0, 0},
-        {"empty file", {}, 0, 0, 0},
+         0, 0, 0, false},
+        {"empty file", {}, 0, 0, 0, false},
+        {"no segments", ints({0}), 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         SegmentTable table;
-        EXPECT_EQ(readProject(c.file.data(), c.file.size(), table), c.segments) << c.name;
+        const ProjectRead read = readProject(c.file.data(), c.file.size(), table);
+        EXPECT_EQ(read.segments, c.segments) << c.name;
+        EXPECT_EQ(read.whole, c.whole) << c.name;
         if (c.segments > 0) {
             ASSERT_NE(table.find(u"a"), nullptr) << c.name;
             EXPECT_EQ(table.find(u"a")->frameCount(), c.frameCount) << c.name;

@@ -23,7 +23,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "card-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        card_.startImage(dir_ + "/card.png", 0, 64, 64);
+        card_.startImage(dir_ + "/card.png", true);
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string dir_;
@@ -36,7 +36,7 @@ TEST_F(CardFilesTest, SaveAndLoadRestoreEveryRectangle) {
     ASSERT_TRUE(saveCardProject(card_));
     EXPECT_EQ(fs::file_size(dir_ + "/card.acd"), 1520u);
     CharCard again;
-    again.startImage(dir_ + "/card.png", 1, 64, 64);
+    again.startImage(dir_ + "/card.png", true);
     ASSERT_TRUE(loadCardProject(again));
     EXPECT_EQ(again.rects, card_.rects);
 }
@@ -61,8 +61,49 @@ TEST_F(CardFilesTest, ShortAndLongFiles) {
 
 TEST_F(CardFilesTest, MissingProjectFileLeavesNoRectangles) {
     EXPECT_FALSE(loadCardProject(card_));
+    EXPECT_EQ(loadCardProject(card_).condition, FileCondition::Unread);
     for (const CharRect& r : card_.rects)
         EXPECT_EQ(r, CharRect{});
+}
+
+TEST_F(CardFilesTest, FilesOfAnotherSizeAreDamagedAndKeptBeforeTheFirstSave) {
+    struct Case {
+        const char* what;
+        size_t size;
+        FileCondition condition;
+    };
+    for (const Case& c : {Case{"empty", 0, FileCondition::Damaged},
+                          Case{"cut after the space", 16, FileCondition::Damaged},
+                          Case{"one byte short", kCardProjectSize - 1, FileCondition::Damaged},
+                          Case{"whole", kCardProjectSize, FileCondition::Whole},
+                          Case{"one byte more", kCardProjectSize + 1, FileCondition::Damaged}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        std::vector<uint8_t> file(c.size);
+        for (size_t i = 0; i < file.size(); ++i)
+            file[i] = static_cast<uint8_t>(i % 16 == 8 ? 1 + i / 16 : 0); // every right edge set
+        ASSERT_TRUE(writeFileSafely(dir_ + "/card.acd", file));
+        card_.startImage(dir_ + "/card.png", true);
+        const LoadResult read = loadCardProject(card_);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(read.condition, c.condition);
+        // What the file holds of whole rectangles is read.
+        for (size_t i = 0; i < CharCard::kCharacters; ++i)
+            EXPECT_EQ(card_.isSet(static_cast<int32_t>(i)), 16 * i + 8 < c.size) << i;
+        card_.rects[5] = CharRect{1, 2, 3, 4};
+        ASSERT_TRUE(saveCardProject(card_));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readWholeFile(dir_ + "/card.acd", bytes));
+        EXPECT_EQ(bytes, writeCardProject(card_));
+        EXPECT_EQ(fs::exists(dir_ + "/card.acd.bak"), c.condition == FileCondition::Damaged);
+        if (c.condition == FileCondition::Damaged) {
+            ASSERT_TRUE(readWholeFile(dir_ + "/card.acd.bak", bytes));
+            EXPECT_EQ(bytes, file);
+        }
+        ASSERT_TRUE(saveCardProject(card_));
+        EXPECT_FALSE(fs::exists(dir_ + "/card.acd.1.bak")) << "kept once";
+    }
 }
 
 TEST_F(CardFilesTest, DictionaryMatchesTheSample) {
@@ -105,7 +146,7 @@ TEST_F(CardFilesTest, DictionaryFileByteForByte) {
 
 TEST_F(CardFilesTest, FileNamesDropFourCharacters) {
     CharCard jpeg;
-    jpeg.startImage(dir_ + "/card.jpeg", 0, 1, 1);
+    jpeg.startImage(dir_ + "/card.jpeg", true);
     ASSERT_TRUE(saveCardProject(jpeg));
     EXPECT_TRUE(fs::exists(dir_ + "/card..acd"));
 }

@@ -2,7 +2,7 @@
 // export, and what the canvas shows.
 #include "../common/act_as_nobody.h"
 #include "../gui/gui_fixture.h"
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "charcard/card_files.h"
 #include "charcard/char_card_page.h"
 #include "common/safe_write.h"
@@ -100,13 +100,13 @@ protected:
     std::string dir_;
     QString answer_;
     Renderer renderer_;
-    MainDialog dialog_{renderer_, makeEditorPage};
+    MainDialog dialog_{renderer_, editorPages()};
     CharCardPage* page_ = nullptr;
 };
 
 TEST_F(CharCardPageTest, StartsEmpty) {
     EXPECT_EQ(list()->count(), 0);
-    EXPECT_EQ(page_->card().imageSlot, -1);
+    EXPECT_EQ(page_->imageSlot(), -1);
     for (int id = 1028; id <= 1031; ++id)
         EXPECT_FALSE(page_->form().control(id)->isEnabled()) << id;
     EXPECT_FALSE(page_->form().control(1034)->isEnabled());
@@ -116,15 +116,15 @@ TEST_F(CharCardPageTest, StartsEmpty) {
 
 TEST_F(CharCardPageTest, LoadFillsTheListAndTheView) {
     load(makeCard("card.png"));
-    EXPECT_GE(page_->card().imageSlot, 0);
-    EXPECT_EQ(page_->contentWidth, 500);
-    EXPECT_EQ(page_->contentHeight, 120);
+    EXPECT_GE(page_->imageSlot(), 0);
+    EXPECT_EQ(page_->view().contentWidth(), 500);
+    EXPECT_EQ(page_->view().contentHeight(), 120);
     ASSERT_EQ(list()->count(), 95);
     EXPECT_EQ(list()->itemText(0), QStringLiteral("(空格)"));
     EXPECT_EQ(list()->itemText(33), QStringLiteral("A     "));
     EXPECT_EQ(list()->currentIndex(), 0);
     EXPECT_EQ(page_->form().get<QLineEdit>(1024)->text(), QStringLiteral("0"));
-    EXPECT_TRUE(page_->card().applied);
+    EXPECT_TRUE(page_->layout().applied);
     // A cancelled dialog changes nothing.
     answer_.clear();
     click(1020);
@@ -135,12 +135,12 @@ TEST_F(CharCardPageTest, SingleModeAddAndDelete) {
     load(makeCard("card.png"));
     choose(33); // "A"
     type(1024, "16");
-    EXPECT_FALSE(page_->card().applied);
+    EXPECT_FALSE(page_->layout().applied);
     type(1026, "8");
     type(1027, "16");
     click(1032);
     EXPECT_EQ(list()->itemText(33), QStringLiteral("A       X:16 Y:0 8x16"));
-    EXPECT_TRUE(page_->card().applied);
+    EXPECT_TRUE(page_->layout().applied);
     EXPECT_EQ(list()->currentIndex(), 33);
     choose(34);
     EXPECT_EQ(page_->form().get<QLineEdit>(1024)->text(), QStringLiteral("0"));
@@ -157,7 +157,7 @@ TEST_F(CharCardPageTest, SingleModeAddAndDelete) {
 TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
     load(makeCard("card.png"));
     click(1022);
-    EXPECT_TRUE(page_->card().gridMode);
+    EXPECT_TRUE(page_->layout().gridMode);
     for (int id = 1028; id <= 1031; ++id)
         EXPECT_TRUE(page_->form().control(id)->isEnabled()) << id;
     EXPECT_TRUE(page_->form().control(1034)->isEnabled());
@@ -178,7 +178,7 @@ TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
     choose(34);
     click(1032);
     EXPECT_EQ(list()->itemText(34), QStringLiteral("B     "));
-    EXPECT_TRUE(page_->card().applied);
+    EXPECT_TRUE(page_->layout().applied);
     frame();
     EXPECT_TRUE(dialog_.grab().save(
         QString::fromStdString(quorvale_test::screenshotPath("main_charcard_cells.png"))));
@@ -189,7 +189,7 @@ TEST_F(CharCardPageTest, GridModesEnableTheirBoxes) {
     // 132, row edges at y = 4, 36, 68, 100, 132 across the canvas.
     page_->setZoom(2);
     dialog_.host().onHScroll(kThumbTrack, 20);
-    ASSERT_EQ(page_->offsetX, -10);
+    ASSERT_EQ(page_->view().offsetX(), -10);
     const QImage numbered = frame();
     for (int x : {16, 48, 80, 784})
         for (int y : {10, 60, 131})
@@ -246,37 +246,37 @@ TEST_F(CharCardPageTest, LoadingWhileGridIsTickedKeepsWhatThePageShows) {
     type(1034, "7");
     load(makeCard("other.png"));
     // The four rectangle boxes took the space's rectangle (none on a new
-    // card); the grid boxes keep their numbers, and the card holds every
+    // card); the grid boxes keep their numbers, and the layout holds every
     // value the page shows, with ordered fill as its box says.
-    const CharCard& card = page_->card();
+    const CardLayout& layout = page_->layout();
     EXPECT_EQ(page_->form().get<QLineEdit>(1024)->text(), QStringLiteral("0"));
     EXPECT_EQ(page_->form().get<QLineEdit>(1028)->text(), QStringLiteral("1"));
     EXPECT_EQ(page_->form().get<QLineEdit>(1031)->text(), QStringLiteral("4"));
-    EXPECT_EQ(card.originX, 0);
-    EXPECT_EQ(card.symbolWidth, 0);
-    EXPECT_EQ(card.hSpacing, 1);
-    EXPECT_EQ(card.vSpacing, 2);
-    EXPECT_EQ(card.symbolsPerRow, 30);
-    EXPECT_EQ(card.rowCount, 4);
-    EXPECT_TRUE(card.gridMode);
+    EXPECT_EQ(layout.originX, 0);
+    EXPECT_EQ(layout.symbolWidth, 0);
+    EXPECT_EQ(layout.hSpacing, 1);
+    EXPECT_EQ(layout.vSpacing, 2);
+    EXPECT_EQ(layout.symbolsPerRow, 30);
+    EXPECT_EQ(layout.rowCount, 4);
+    EXPECT_TRUE(layout.gridMode);
     EXPECT_TRUE(page_->form().get<QCheckBox>(1023)->isChecked());
-    EXPECT_TRUE(card.orderedFill);
+    EXPECT_TRUE(layout.orderedFill);
     EXPECT_FALSE(page_->form().control(1034)->isEnabled());
-    EXPECT_FALSE(card.applied) << "a red grid until it is written";
+    EXPECT_FALSE(layout.applied) << "a red grid until it is written";
     // A new card with the same grid is one click: the size boxes first.
     type(1026, "16");
     type(1027, "16");
     click(1032);
-    EXPECT_TRUE(card.applied);
+    EXPECT_TRUE(layout.applied);
     EXPECT_EQ(list()->itemText(1), QStringLiteral("!       X:17 Y:0 16x16"));
     EXPECT_EQ(list()->itemText(94), QStringLiteral("~       X:68 Y:54 16x16"));
 
     // Unticked boxes are taken too: without ordered fill the cell box works.
     click(1023);
     load(makeCard("third.png"));
-    EXPECT_FALSE(page_->card().orderedFill);
+    EXPECT_FALSE(page_->layout().orderedFill);
     EXPECT_TRUE(page_->form().control(1034)->isEnabled());
-    EXPECT_EQ(page_->card().symbolsPerRow, 30);
+    EXPECT_EQ(page_->layout().symbolsPerRow, 30);
 }
 
 TEST_F(CharCardPageTest, SaveThenReloadRestoresTheRectangles) {
@@ -331,7 +331,11 @@ TEST_F(CharCardPageTest, ChangesAreUnsavedUntilSavedOrExported) {
         {"deleting it", [&] { click(1033); }, true},
         {"exporting", [&] { click(1036); }, false},
         {"adding it again", [&] { click(1032); }, true},
-        {"deleting it again", [&] { click(1033); }, false},
+        // The same rectangles as exported, but two steps later in the history.
+        {"deleting it again", [&] { click(1033); }, true},
+        {"undoing the deletion", [&] { dialog_.command(kCommandUndo); }, true},
+        {"undoing the addition too", [&] { dialog_.command(kCommandUndo); }, false},
+        {"redoing the addition", [&] { dialog_.command(kCommandRedo); }, true},
         {"adding it once more", [&] { click(1032); }, true},
         {"loading the saved card again", [&] { load(QString::fromStdString(dir_ + "/card.png")); },
          false},
@@ -360,7 +364,7 @@ TEST_F(CharCardPageTest, ClosingWithUnsavedChangesSavesTheProject) {
     }
     // "保存" wrote the project, as the page's own save does; not the export.
     CharCard saved;
-    saved.startImage(dir_ + "/card.png", 0, 1, 1);
+    saved.startImage(dir_ + "/card.png", true);
     ASSERT_TRUE(loadCardProject(saved));
     EXPECT_EQ(saved.rects[33], (CharRect{16, 0, 24, 16}));
     EXPECT_FALSE(fs::exists(dir_ + "/card.kad"));
@@ -448,7 +452,7 @@ TEST_F(CharCardPageTest, AnUnreadableImageIsReportedAndLeavesNoImage) {
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("无法读取图片: 坏图片.png"));
-    EXPECT_EQ(page_->card().imageSlot, -1);
+    EXPECT_EQ(page_->imageSlot(), -1);
     EXPECT_EQ(list()->count(), 95);
     click(1032);
     EXPECT_EQ(list()->itemText(0), QStringLiteral("(空格)"));
@@ -465,7 +469,7 @@ TEST_F(CharCardPageTest, RectangleColourAndPlaceOnTheCanvas) {
     // Zoom 2, scrolled by 10 content pixels: the rectangle starts at canvas x 20.
     page_->setZoom(2);
     dialog_.host().onHScroll(kThumbTrack, 20);
-    ASSERT_EQ(page_->offsetX, -10);
+    ASSERT_EQ(page_->view().offsetX(), -10);
     QImage shot = frame();
     EXPECT_EQ(shot.pixel(20, 30), 0xFF00FF00u) << "green while applied";
     EXPECT_EQ(shot.pixel(36, 30), 0xFF00FF00u);

@@ -45,6 +45,32 @@ TEST(NameTable, ReplacingKeepsThePlaceAndRemovingUnlinks) {
     EXPECT_EQ(*table.find(u"run"), 4);
 }
 
+TEST(NameTable, PuttingBackAtItsPlaceUndoesARemoval) {
+    // "run", "idle", "af" and "bg" share bucket 5; "walk" is in bucket 11.
+    NameTable<int> table;
+    for (const char16_t* name : {u"walk", u"run", u"idle", u"af", u"bg"})
+        table.put(name, 1);
+    const std::vector<std::u16string> before = order(table);
+    ASSERT_EQ(before, (std::vector<std::u16string>{u"bg", u"af", u"idle", u"run", u"walk"}));
+    for (const std::u16string& name : before) {
+        const int64_t place = table.placeOf(name);
+        ASSERT_GE(place, 0) << std::string(name.begin(), name.end());
+        ASSERT_TRUE(table.remove(name));
+        EXPECT_EQ(table.placeOf(name), -1);
+        table.putAt(name, 2, place);
+        EXPECT_EQ(order(table), before) << std::string(name.begin(), name.end());
+    }
+    EXPECT_EQ(table.placeOf(u"idle"), 2);
+    EXPECT_EQ(table.placeOf(u"walk"), 0);
+    // A place beyond the bucket's end is its end; a name already there
+    // keeps its place and takes the record.
+    table.putAt(u"hop", 3, 99);
+    table.putAt(u"af", 7, 3);
+    EXPECT_EQ(order(table),
+              (std::vector<std::u16string>{u"hop", u"bg", u"af", u"idle", u"run", u"walk"}));
+    EXPECT_EQ(*table.find(u"af"), 7);
+}
+
 TEST(NameTable, BulkLoadKeepsTheOrderItReads) {
     NameTable<int> table;
     table.putBack(u"run", 1);

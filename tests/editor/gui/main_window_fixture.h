@@ -2,7 +2,7 @@
 // test screen, shown, and drawing frames without waiting between them.
 #pragma once
 
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "render/renderer.h"
 #include "shell/main_dialog.h"
 
@@ -18,7 +18,7 @@ protected:
         dialog_.show();
     }
     quorvale::Renderer renderer_;
-    quorvale::MainDialog dialog_{renderer_, quorvale::makeEditorPage};
+    quorvale::MainDialog dialog_{renderer_, quorvale::editorPages()};
 };
 
 } // namespace quorvale_test

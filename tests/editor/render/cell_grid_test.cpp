@@ -6,10 +6,12 @@
 #include "render/renderer.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -49,22 +51,23 @@ protected:
         return image;
     }
     uint32_t at(int x, int y) { return renderer_.backBuffer().pixel(x, y); }
-    /// Whether the 24 x 16 box at (x, y) shows `text` top-left in green,
-    /// pixels on the canvas's rows `lineRows` and columns `lineColumns`
-    /// (grid lines) left out.
+    /// Whether the box at (x, y), 16 high and as wide as `text` needs (8
+    /// pixels a digit, 24 at least), shows `text` top-left in green, pixels on the canvas's rows
+    /// `lineRows` and columns `lineColumns` (grid lines) left out.
     void expectNumber(int x, int y, const QString& text, std::set<int> lineColumns = {},
                       std::set<int> lineRows = {}) {
         SCOPED_TRACE(text.toStdString());
-        QImage want(24, 16, QImage::Format_RGB32);
+        const int width = std::max(24, 8 * static_cast<int>(text.size()));
+        QImage want(width, 16, QImage::Format_RGB32);
         want.fill(kBlack);
         QPainter painter(&want);
         painter.setFont(font_);
         painter.setPen(QColor::fromRgba(kGreen));
-        painter.drawText(QRect(0, 0, 24, 16), Qt::AlignLeft | Qt::AlignTop, text);
+        painter.drawText(QRect(0, 0, width, 16), Qt::AlignLeft | Qt::AlignTop, text);
         painter.end();
         int ink = 0;
         for (int j = 0; j < 16; ++j)
-            for (int i = 0; i < 24; ++i) {
+            for (int i = 0; i < width; ++i) {
                 const int cx = x + i, cy = y + j;
                 if (cx < 0 || cy < 0 || cx >= kW || cy >= kH || lineColumns.count(cx) ||
                     lineRows.count(cy))
@@ -173,10 +176,14 @@ TEST_F(CellGridTest, WorkIsBoundedByTheCanvas) {
     EXPECT_EQ(at(0, 0), kGreen);
     EXPECT_EQ(at(kW - 1, kH - 1), kGreen);
     EXPECT_EQ(at(kW / 2, kH / 3), kGreen);
-    // Numbers of 8 x 16 cells fill the canvas, every one of them drawn.
+    // Numbers of 24 x 16 cells fill the canvas, every one of them drawn:
+    // columns at x 0, 24, ..., 192 and rows at y 0, 16, ..., 144, numbers
+    // up to 9 * 40 + 8 of three digits.
+    draw(CellGrid{0, 0, 24, 16, 0, 0, 40, 40}, view_);
+    EXPECT_EQ(work_.texts, 9 * 10) << "boxes that touch the canvas";
+    // Of 8 x 16 cells, only the numbers of one digit fit.
     draw(CellGrid{0, 0, 8, 16, 0, 0, 1000000, 1000000}, view_);
-    // Columns at x 0, 8, ..., 192 and rows at y 0, 16, ..., 144.
-    EXPECT_EQ(work_.texts, 25 * 10) << "boxes that touch the canvas";
+    EXPECT_EQ(work_.texts, 10);
 }
 
 TEST_F(CellGridTest, LinesThatMissTheCanvasAreNotDrawn) {
@@ -275,16 +282,76 @@ TEST_F(CellGridTest, CutLinesGiveTheUncutPixels) {
     }
 }
 
+TEST_F(CellGridTest, NumbersAreWholeOrNotDrawn) {
+    ASSERT_EQ(QFontMetrics(font_).horizontalAdvance(QStringLiteral("0123456789")), 80)
+        << "the test font's digits are 8 pixels wide";
+    // 100 columns of 32 x 16: row 10 holds cells 1000 to 1099, four digits
+    // in 32 pixels. Scrolled down ten rows, cell 1000 is at (0, 0), 1001 at
+    // (32, 0), and so on.
+    draw(CellGrid{0, 0, 32, 16, 0, 0, 100, 20}, CanvasView{1, 0, -160, kW, kH});
+    expectNumber(0, 0, QStringLiteral("1000"), {0, 32}, {0, 16});
+    expectNumber(32, 0, QStringLiteral("1001"), {32, 64}, {0, 16});
+    expectNumber(160, 16, QStringLiteral("1105"), {160, 192}, {16, 32});
+    EXPECT_TRUE(renderer_.backBuffer().save(
+        QString::fromStdString(quorvale_test::screenshotPath("cell_numbers_1000.png"))));
+
+    // Numbers wider than their cells are left out, not cut: cells 990 to
+    // 999 of 24 pixels show, 1000 and on do not; at 16 pixels two digits
+    // fit, so cell 99 shows (and 98, whose 24-pixel box reaches x 8) and
+    // 100 does not.
+    struct Case {
+        const char* what;
+        CellGrid grid;
+        CanvasView view;
+        int texts;
+        QString shown; ///< at (0, 0)
+    };
+    for (const Case& c : {
+             Case{"three digits in 24",
+                  {0, 0, 24, 16, 0, 0, 1000, 2},
+                  {1, -23760, 0, kW, kH},
+                  9,
+                  "990"},
+             Case{
+                 "four digits in 24", {0, 0, 24, 16, 0, 0, 1100, 2}, {1, -24000, 0, kW, kH}, 0, ""},
+             Case{"two digits in 16", {0, 0, 16, 16, 0, 0, 200, 1}, {1, -1584, 0, kW, kH}, 2, "99"},
+             // Spacing counts: 24-pixel cells 32 apart hold four digits.
+             Case{"four digits in 24 + 8",
+                  {0, 0, 24, 16, 8, 0, 1100, 1},
+                  {1, -32000, 0, kW, kH},
+                  7,
+                  "1000"},
+             // A single column has nothing beside it: any number fits.
+             Case{"one column",
+                  {0, 0, 4, 16, 0, 0, 1, 100000},
+                  {1, 0, -16 * 12345, kW, kH},
+                  10,
+                  "12345"},
+         }) {
+        SCOPED_TRACE(c.what);
+        draw(c.grid, c.view);
+        EXPECT_EQ(work_.texts, c.texts);
+        if (c.shown.isEmpty()) {
+            // Nothing but the grid's lines.
+            for (int y = 1; y < 16; ++y)
+                for (int x = 1; x < 24; ++x)
+                    ASSERT_EQ(at(x, y), kBlack) << x << "," << y;
+        } else {
+            expectNumber(0, 0, c.shown, {0, c.grid.cellWidth, c.grid.cellWidth + c.grid.hSpacing},
+                         {0, 16});
+        }
+    }
+}
+
 TEST_F(CellGridTest, NumbersFarIntoAGridAndRunningBackwards) {
-    // Two million columns of 24 x 16 cells (boxes side by side, none
-    // covering another), scrolled a million cells across: column 1000000
-    // starts the canvas. The box at (0, 16) is cell 2000000 * 1 + 1000000,
-    // the one at (24, 0) cell 1000001; columns 1000000 to 1000008 show,
-    // in both rows.
-    draw(CellGrid{0, 0, 24, 16, 0, 0, 2000000, 2}, CanvasView{1, -24000000, 0, kW, kH});
-    EXPECT_EQ(work_.texts, 9 * 2);
-    expectNumber(0, 16, QStringLiteral("3000000"), {0, 24}, {16, 32});
-    expectNumber(24, 0, QStringLiteral("1000001"), {24, 48}, {0, 16});
+    // Two million columns of 64 x 16 cells (room for seven digits),
+    // scrolled a million cells across: column 1000000 starts the canvas.
+    // The box at (0, 16) is cell 2000000 * 1 + 1000000, the one at (64, 0)
+    // cell 1000001; columns 1000000 to 1000003 show, in both rows.
+    draw(CellGrid{0, 0, 64, 16, 0, 0, 2000000, 2}, CanvasView{1, -64000000, 0, kW, kH});
+    EXPECT_EQ(work_.texts, 4 * 2);
+    expectNumber(0, 16, QStringLiteral("3000000"), {0, 64}, {16, 32});
+    expectNumber(64, 0, QStringLiteral("1000001"), {64, 128}, {0, 16});
 
     // Cells of 10 every -30 pixels: cell 0 at x 150, cell 2 at 90.
     draw(CellGrid{150, 20, 10, 10, -40, 0, 3, 1}, view_);

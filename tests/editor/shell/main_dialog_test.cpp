@@ -155,18 +155,17 @@ TEST_F(MainDialogTest, MenuSwitchesPagesAndMovesTheCheckMark) {
 TEST_F(MainDialogTest, ScrollBarsActOnTheShownPage) {
     dialog_.command(kCommandCharCard);
     EditorPage* page = dialog_.page(0);
-    page->contentWidth = dialog_.canvasSize().width + 100;
-    page->contentHeight = 10;
+    page->setContentSize(dialog_.canvasSize().width + 100, 10);
     page->resetView();
     auto* bar = dialog_.form().get<QScrollBar>(kHScrollId);
     ASSERT_TRUE(bar->isEnabled());
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(page->offsetX, -1);
+    EXPECT_EQ(page->view().offsetX(), -1);
     EXPECT_EQ(bar->value(), 1);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(page->offsetX, -11);
+    EXPECT_EQ(page->view().offsetX(), -11);
     bar->triggerAction(QAbstractSlider::SliderToMaximum); // not a scroll code: no change
-    EXPECT_EQ(page->offsetX, -11);
+    EXPECT_EQ(page->view().offsetX(), -11);
     EXPECT_EQ(bar->value(), 11);
 }
 
@@ -215,9 +214,9 @@ protected:
             dialog_.close();
     }
     Renderer renderer_;
-    MainDialog dialog_{renderer_, [](int templateId, QWidget* parent) {
+    MainDialog dialog_{renderer_, pagesMadeBy(blankPages(), [](int templateId, QWidget* parent) {
                            return std::make_unique<quorvale_test::TestPage>(templateId, parent);
-                       }};
+                       })};
     quorvale_test::TestPage* pages_[3] = {};
 };
 
@@ -237,9 +236,10 @@ TEST(MainDialogClose, AsksAboutTheShownPagesUnsavedChanges) {
                               Case{"cancel", SaveAnswer::Cancel, true, false, 0}}) {
             SCOPED_TRACE(std::string(c.what) + (byMenu ? " by 退出" : " by the close box"));
             Renderer renderer;
-            MainDialog dialog(renderer, [](int templateId, QWidget* parent) {
-                return std::make_unique<quorvale_test::TestPage>(templateId, parent);
-            });
+            MainDialog dialog(
+                renderer, pagesMadeBy(blankPages(), [](int templateId, QWidget* parent) {
+                    return std::make_unique<quorvale_test::TestPage>(templateId, parent);
+                }));
             ASSERT_EQ(dialog.initialise(), MainDialog::Start::Ready);
             renderer.setPacing(false);
             dialog.show();

@@ -56,16 +56,15 @@ TEST_F(PageHostTest, StartsWithNothingShown) {
     // With no page shown, a zoom choice changes only the box's selection.
     zoomBox_->setCurrentIndex(2);
     host_.onZoomSelected();
-    EXPECT_EQ(a_.zoom, 1);
+    EXPECT_EQ(a_.view().zoom(), 1);
     host_.onHScroll(kLineDown, 0);
-    EXPECT_EQ(a_.offsetX, 0);
+    EXPECT_EQ(a_.view().offsetX(), 0);
     EXPECT_FALSE(a_.isVisible());
 }
 
 TEST_F(PageHostTest, ScrollRangesFollowTheZoom) {
     host_.showPage(0);
-    a_.contentWidth = 1000;
-    a_.contentHeight = 100;
+    a_.setContentSize(1000, 100);
     a_.resetView();
     EXPECT_TRUE(hScroll_->isEnabled());
     EXPECT_EQ(hScroll_->maximum(), 200);
@@ -73,22 +72,21 @@ TEST_F(PageHostTest, ScrollRangesFollowTheZoom) {
     EXPECT_EQ(vScroll_->value(), 0);
     zoomBox_->setCurrentIndex(1);
     host_.onZoomSelected();
-    EXPECT_EQ(a_.zoom, 2);
+    EXPECT_EQ(a_.view().zoom(), 2);
     EXPECT_EQ(hScroll_->maximum(), 1200);
     host_.onHScroll(kThumbTrack, 1200);
-    EXPECT_EQ(a_.offsetX, -600);
+    EXPECT_EQ(a_.view().offsetX(), -600);
     EXPECT_EQ(hScroll_->value(), 1200);
     // Back to zoom 1: the offset is pulled back into range.
     zoomBox_->setCurrentIndex(0);
     host_.onZoomSelected();
-    EXPECT_EQ(a_.offsetX, -200);
+    EXPECT_EQ(a_.view().offsetX(), -200);
     EXPECT_EQ(hScroll_->value(), 200);
 }
 
 TEST_F(PageHostTest, LineAndPageStepsAtZoomFour) {
     host_.showPage(0);
-    a_.contentWidth = 1000; // extent 4000 - 800 = 3200
-    a_.contentHeight = 1000;
+    a_.setContentSize(1000, 1000); // extent 4000 - 800 = 3200
     a_.resetView();
     a_.setZoom(4);
     struct Step {
@@ -101,18 +99,18 @@ TEST_F(PageHostTest, LineAndPageStepsAtZoomFour) {
                           Step{kThumbTrack, 3195, -798, 3192}, Step{kPageDown, 0, -800, 3200},
                           Step{kLineDown, 0, -800, 3200}, Step{kThumbPosition, 5, -800, 3200}}) {
         host_.onHScroll(s.code, s.position);
-        EXPECT_EQ(a_.offsetX, s.offset) << "code " << s.code;
+        EXPECT_EQ(a_.view().offsetX(), s.offset) << "code " << s.code;
         EXPECT_EQ(hScroll_->value(), s.scroll) << "code " << s.code;
     }
     // Page down near the end stops at the end, rounded down to a content pixel.
-    a_.contentWidth = 1001; // extent 3204 / 4 = 801
+    a_.setContentSize(1001, 1000); // extent 3204 / 4 = 801
     a_.updateScrollBars();
     host_.onHScroll(kThumbTrack, 3168); // s 792; 802 * 4 > 3204
     host_.onHScroll(kPageDown, 0);
-    EXPECT_EQ(a_.offsetX, -801);
+    EXPECT_EQ(a_.view().offsetX(), -801);
     EXPECT_EQ(hScroll_->value(), 3204);
     host_.onVScroll(kLineDown, 0);
-    EXPECT_EQ(a_.offsetY, -1);
+    EXPECT_EQ(a_.view().offsetY(), -1);
     EXPECT_EQ(vScroll_->value(), 4);
 }
 
@@ -169,14 +167,14 @@ TEST_F(PageHostTest, EmptyFrameListKeepsTheOldText) {
     EXPECT_EQ(a_.moves.size(), moves);
     a_.clearTimeline();
     EXPECT_EQ(info_->toPlainText(), QString());
-    EXPECT_EQ(a_.timelinePosition, -1);
-    EXPECT_EQ(a_.timeline, nullptr);
+    EXPECT_EQ(a_.view().timelinePosition(), -1);
+    EXPECT_EQ(a_.view().timeline(), nullptr);
 }
 
 TEST_F(PageHostTest, SwitchingPagesKeepsZoomAndSliderPosition) {
     host_.showPage(0);
     TestFrames frames(10, {0, 6});
-    a_.contentWidth = 2000;
+    a_.setContentSize(2000, 0);
     a_.resetView();
     a_.setZoom(4);
     a_.setTimeline(&frames, 7);
@@ -188,7 +186,7 @@ TEST_F(PageHostTest, SwitchingPagesKeepsZoomAndSliderPosition) {
     EXPECT_EQ(info_->toPlainText(), QString());
     host_.showPage(0);
     EXPECT_EQ(zoomBox_->currentIndex(), 2);
-    EXPECT_EQ(a_.zoom, 4);
+    EXPECT_EQ(a_.view().zoom(), 4);
     EXPECT_EQ(slider_->value(), 7);
     EXPECT_EQ(a_.activations, 2);
     // The shown page again: nothing happens.

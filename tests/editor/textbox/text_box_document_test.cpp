@@ -3,6 +3,7 @@
 #include "textset_text.h"
 
 #include "textbox/style_boxes.h"
+#include "textbox/textset_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,23 @@ TEST(TextBoxDocument, ChoosingAResolution) {
 TEST(TextBoxDocument, AddModifyRefusesNamesTheEngineCannotCall) {
     TextBoxDocument document = startedDocument();
     for (const char16_t* name :
-         {u"", u"a b", u"a\tb", u"x\r\n", u"全\u3000角", u"position", u"POSITION", u"Position"}) {
+         {u"", u"a b", u"a\tb", u"x\r\n", u"全\u3000角", u"position", u"POSITION", u"Position",
+          // Evaluated, an argument, quoted: the game calls another name.
+          u"&f.name", u"%name", u"\"msg\"", u"'msg'", u"\"",
+          // Control tags, which no macro of their name can replace.
+          u"if", u"else", u"elsif", u"ignore", u"endif", u"endignore", u"emb", u"macro",
+          u"endmacro", u"macropop", u"erasemacro", u"jump", u"call", u"return", u"Return",
+          u"JUMP"}) {
+        SCOPED_TRACE(std::string(name, name + std::char_traits<char16_t>::length(name)));
+        EXPECT_FALSE(isCallableMacroName(name));
         EXPECT_FALSE(document.storeWorking(name));
     }
     EXPECT_TRUE(document.styles.empty());
     EXPECT_FALSE(document.hasUnsavedChanges());
-    for (const char16_t* name : {u"positions", u"pos", u"msg(1)", u"对话"})
+    for (const char16_t* name : {u"positions", u"pos", u"msg(1)", u"对话", u"iffy", u"returns",
+                                 u"a&b", u"msg%", u"say\"", u"callout", u"ｉｆ"})
         EXPECT_TRUE(document.storeWorking(name));
-    EXPECT_EQ(document.styles.count(), 4u);
+    EXPECT_EQ(document.styles.count(), 11u);
     EXPECT_TRUE(document.hasUnsavedChanges());
 }
 
@@ -87,6 +97,58 @@ TEST(TextBoxDocument, SelectRemoveAndUnsavedChanges) {
     EXPECT_TRUE(document.hasUnsavedChanges());
     document.markSaved();
     EXPECT_FALSE(document.hasUnsavedChanges());
+}
+
+TEST(TextBoxDocument, NamesReadFromAFileAreKept) {
+    TextBoxDocument document = startedDocument();
+    ASSERT_TRUE(readText(textsetHeader(u"640x480") + u";\r\n@macro name=if\r\n[position ]\r\n" +
+                             u";\r\n@macro name=&f.n\r\n[position ]\r\n",
+                         document));
+    EXPECT_NE(document.styles.find(u"if"), nullptr);
+    EXPECT_NE(document.styles.find(u"&f.n"), nullptr);
+}
+
+TEST(TextBoxDocument, TheTextAroundAStyleStaysWithItsName) {
+    // "a" (bucket 12) comes before "b" (bucket 13) and "c" (bucket 14).
+    const std::u16string file =
+        textsetHeader(u"640x480") + u"*lead\r\n" +
+        u";a\r\n@macro name=a\r\n[position ]\r\n@endmacro\r\n\r\n*after_a\r\n" +
+        u";b\r\n*outside_b\r\n@macro name=b\r\n[font size=20]\r\n[position ]\r\n[cm]\r\n"
+        u"@endmacro\r\n\r\n*after_b" +
+        u";c\r\n@macro name=c\r\n[position ]\r\n@endmacro\r\n\r\n@return\r\n*end\r\n";
+    const auto expectText = [](const TextBoxDocument& document, const std::u16string& name,
+                               const StyleText& expected) {
+        const StyleText* text = document.styles.textOf(name);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(*text, expected);
+    };
+    TextBoxDocument document = startedDocument();
+    ASSERT_TRUE(readText(file, document));
+    // Modifying a style keeps its text; a new name has none.
+    document.working.left = 50;
+    ASSERT_TRUE(document.storeWorking(u"b"));
+    expectText(document, u"b",
+               {u"*outside_b\r\n", u"[font size=20]\r\n", u"[cm]\r\n", u"*after_b"});
+    ASSERT_TRUE(document.storeWorking(u"d"));
+    expectText(document, u"d", {});
+    // Deleting a style deletes its macro, [font] and [cm] with it; what stood
+    // outside joins the text after the style before it.
+    ASSERT_TRUE(document.removeStyle(u"b"));
+    expectText(document, u"a", {u"", u"", u"", u"*after_a\r\n*outside_b\r\n*after_b"});
+    // The first style's goes before the styles.
+    ASSERT_TRUE(document.removeStyle(u"a"));
+    EXPECT_EQ(document.styles.leadText, u"*lead\r\n*after_a\r\n*outside_b\r\n*after_b");
+    ASSERT_TRUE(document.removeStyle(u"c"));
+    ASSERT_TRUE(document.removeStyle(u"d"));
+    EXPECT_EQ(document.styles.leadText, u"*lead\r\n*after_a\r\n*outside_b\r\n*after_b");
+    EXPECT_EQ(document.tailText, u"*end\r\n");
+    // The file written reads back to the same file.
+    const std::u16string written = buildTextset(document);
+    EXPECT_EQ(written, textsetHeader(u"640x480") + u"*lead\r\n*after_a\r\n*outside_b\r\n*after_b" +
+                           u"\r\n@return\r\n*end\r\n");
+    TextBoxDocument again = startedDocument();
+    ASSERT_TRUE(readText(written, again));
+    EXPECT_EQ(buildTextset(again), written);
 }
 
 TEST(TextBoxDocument, SlotsInUse) {

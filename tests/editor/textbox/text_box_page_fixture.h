@@ -4,7 +4,7 @@
 
 #include "../gui/gui_fixture.h"
 #include "../gui/main_window_fixture.h"
-#include "app/page_factory.h"
+#include "app/page_table.h"
 #include "common/little_endian.h"
 #include "common/safe_write.h"
 #include "forms/form_view.h"
@@ -158,7 +158,7 @@ protected:
         dialog_.tick();
         return dialog_.canvas()->presented();
     }
-    const TextBoxStyle& working() { return page_->document().working; }
+    const TextBoxStyle& working() { return page_->working(); }
     std::u16string fileText(const std::string& path) {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(readWholeFile(path, bytes));

@@ -61,8 +61,8 @@ TEST_F(TextBoxPagePreviewTest, ColourLayerAtZoomTwoScrolled) {
     type(1076, "255");
     zoomTo(1);
     dialog_.host().onHScroll(kThumbTrack, 200); // 100 content pixels
-    ASSERT_EQ(page_->zoom, 2);
-    ASSERT_EQ(page_->offsetX, -100);
+    ASSERT_EQ(page_->view().zoom(), 2);
+    ASSERT_EQ(page_->view().offsetX(), -100);
     QImage shot = frame();
     ASSERT_EQ(shot.size(), QSize(800, 600));
     // The screen is white from x 0 whatever the scrolling; the layer runs
@@ -242,12 +242,18 @@ TEST_F(TextBoxPagePreviewTest, StylesShareFrameImages) {
     EXPECT_EQ(working().frameSlot, red);
     EXPECT_EQ(frame().pixel(20, 10), qRgb(255, 0, 0));
     EXPECT_TRUE(loaded(blue));
-    // Deleting s1 keeps the image the working style shows.
+    // Deleting s1 keeps the image the working style shows; with the name
+    // emptied, the history still keeps s1 and its image for an undo.
     click(1086);
     EXPECT_TRUE(loaded(red));
     type(1072, "");
-    EXPECT_FALSE(loaded(red));
+    EXPECT_TRUE(loaded(red)) << "an undo of the deletion shows it again";
     EXPECT_TRUE(loaded(blue));
+    dialog_.command(kCommandUndo);
+    EXPECT_EQ(working().frameSlot, red);
+    EXPECT_EQ(frame().pixel(20, 10), qRgb(255, 0, 0));
+    dialog_.command(kCommandRedo);
+    ASSERT_EQ(entries(), QStringList{"s2()"});
     clickEntry(0);
     EXPECT_EQ(frame().pixel(20, 10), qRgb(0, 0, 255));
     // An image loaded for the working style alone goes when another style

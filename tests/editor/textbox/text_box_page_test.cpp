@@ -16,8 +16,8 @@ TEST_F(TextBoxPageTest, StartsOnTheCanvas) {
     ASSERT_EQ(resolutions->count(), 3);
     EXPECT_EQ(resolutions->itemText(2), QStringLiteral("1024x768"));
     EXPECT_EQ(resolutions->currentText(), QStringLiteral("800x600"));
-    EXPECT_EQ(page_->contentWidth, 800);
-    EXPECT_EQ(page_->contentHeight, 600);
+    EXPECT_EQ(page_->view().contentWidth(), 800);
+    EXPECT_EQ(page_->view().contentHeight(), 600);
     EXPECT_EQ(page_->form().get<QPushButton>(1062)->text(), QStringLiteral("载入文字框设定文件"));
     // The boxes show the default style.
     const std::vector<std::pair<int, const char*>> boxes = {
@@ -264,8 +264,8 @@ TEST_F(TextBoxPageTest, SmallerResolutionChangesOnlyTheBoxAndTheHeader) {
     QScrollBar* h = dialog_.host().hScroll();
     chooseResolution(0);
     EXPECT_EQ(page_->form().get<QComboBox>(1090)->currentText(), QStringLiteral("640x480"));
-    EXPECT_EQ(page_->contentWidth, 800);
-    EXPECT_EQ(page_->contentHeight, 600);
+    EXPECT_EQ(page_->view().contentWidth(), 800);
+    EXPECT_EQ(page_->view().contentHeight(), 600);
     EXPECT_EQ(working().width, 800);
     EXPECT_FALSE(h->isEnabled());
     // The header names the resolution chosen.
@@ -273,8 +273,8 @@ TEST_F(TextBoxPageTest, SmallerResolutionChangesOnlyTheBoxAndTheHeader) {
     const std::u16string header = u";640x480文字框设定文件\r\n";
     EXPECT_EQ(fileText(page_->document().textsetPath).substr(63, header.size()), header);
     chooseResolution(2);
-    EXPECT_EQ(page_->contentWidth, 1024);
-    EXPECT_EQ(page_->contentHeight, 768);
+    EXPECT_EQ(page_->view().contentWidth(), 1024);
+    EXPECT_EQ(page_->view().contentHeight(), 768);
     EXPECT_TRUE(h->isEnabled());
     EXPECT_EQ(h->maximum(), 224);
 }

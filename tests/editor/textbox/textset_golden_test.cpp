@@ -47,9 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Golden{"msgnormal", 800, 600, 1}, // the sample, byte for byte
                       Golden{"frames", 640, 480, 3},    // frames kept, keys of six digits
                       Golden{"tail", 640, 480, 2}, // file order in a bucket, text after @return
-                      Golden{"extra_comment", 640, 480, 0}, // a fourth ";" line before the styles
-                      Golden{"small_on_canvas", 800, 600,
-                             1}), // 640x480 named on an 800-wide canvas
+                      Golden{"extra_comment", 640, 480, 0},   // a fourth ";" line before the styles
+                      Golden{"small_on_canvas", 800, 600, 1}, // 640x480 named on an 800-wide canvas
+                      // A macro of the game's own and a label after "@return".
+                      Golden{"after_return", 640, 480, 1},
+                      // Lines before, between and inside the styles' macros.
+                      Golden{"between_styles", 640, 480, 2}),
     [](const ::testing::TestParamInfo<Golden>& info) { return std::string(info.param.folder); });
 
 } // namespace

@@ -126,12 +126,15 @@ TEST(TextsetReader, ValuesAndConversions) {
              EXPECT_EQ(s.frame, u"");
              EXPECT_FALSE(s.fileFrame);
          }},
-        // Tabs and line breaks do not end a value; the number ends at them.
-        {u"left=\t7\r\n9 top=-12x ",
+        // A line break ends a value and the tag: the next line is the
+        // file's, not the style's. A tab ends neither; a number ends at it.
+        {u"left=\t7\t9 frame=win\r\n.png top=-12 ",
          [](const TextBoxStyle& s) {
              EXPECT_EQ(s.left, 7);
-             EXPECT_EQ(s.top, -12);
+             EXPECT_EQ(s.frame, u"win");
+             EXPECT_EQ(s.top, 0);
          }},
+        {u"top=-12x ", [](const TextBoxStyle& s) { EXPECT_EQ(s.top, -12); }},
         {u"width=99999999999 height=-99999999999 ",
          [](const TextBoxStyle& s) {
              EXPECT_EQ(s.width, 2147483647);
@@ -167,7 +170,7 @@ TEST(TextsetReader, ValuesAndConversions) {
 
 TEST(TextsetReader, MissingAttributesKeepTheDefaults) {
     TextBoxDocument document = startedDocument(800, 600);
-    // "left=5" has neither a blank nor "]" after it: absent.
+    // "left=5" follows the final "@return": it is the file's, not the style's.
     ASSERT_TRUE(readText(textsetHeader(u"800x600") + u";plain\r\n@macro name=m\r\n[position"
                                                      u"\r\n@endmacro\r\n\r\n@return\r\nleft=5",
                          document));
@@ -184,6 +187,26 @@ TEST(TextsetReader, TokensAreFoundInNamesToo) {
                          document));
     EXPECT_EQ(styleOf(document, u"m").left, 3);
     EXPECT_EQ(styleOf(document, u"m").styleName, u"left=3 wide");
+}
+
+TEST(TextsetReader, OnlyTheStylesOwnLinesMakeTheStyle) {
+    // Attributes in the lines kept around the style (a second position tag,
+    // a label) are the file's: written back as they are, not into the style.
+    TextBoxDocument document = startedDocument();
+    const std::u16string text = textsetHeader(u"640x480") +
+                                u";s\r\n*x left=5 \r\n@macro name=m\r\n[position page=foo ]\r\n" +
+                                u"[position page=fore frame=\"f.png\" ]\r\n@endmacro\r\n";
+    ASSERT_TRUE(readText(text, document));
+    const TextBoxStyle& s = styleOf(document, u"m");
+    EXPECT_EQ(s.left, 0);
+    EXPECT_EQ(s.page, 0);
+    EXPECT_FALSE(s.writesFrame());
+    const std::u16string written = buildTextset(document);
+    EXPECT_NE(written.find(u"[position page=fore frame=\"f.png\" ]\r\n@endmacro"),
+              std::u16string::npos);
+    TextBoxDocument again = startedDocument();
+    ASSERT_TRUE(readText(written, again));
+    EXPECT_EQ(buildTextset(again), written);
 }
 
 TEST(TextsetReader, MacroNames) {
@@ -304,6 +327,136 @@ TEST(TextsetReader, TextAfterTheStylesIsKept) {
         EXPECT_EQ(names(document), c.names);
         EXPECT_EQ(document.tailText, c.tail);
     }
+}
+
+TEST(TextsetReader, EveryLineThatIsNotAStylesOwnIsKeptInItsPlace) {
+    struct Case {
+        const char* what;
+        std::u16string text; ///< after the header
+        std::u16string lead;
+        std::vector<std::pair<std::u16string, StyleText>> styles;
+        std::u16string tail;
+    };
+    const std::u16string position = u"[position left=1 ]\r\n";
+    const std::vector<Case> cases = {
+        {"a macro of the game's own and a label after the final @return",
+         u";a\r\n@macro name=a\r\n" + position +
+             u"@endmacro\r\n\r\n@return\r\n@macro name=clearmsg\r\n[cm]\r\n@endmacro\r\n"
+             u"*label\r\n",
+         u"",
+         {{u"a", {}}},
+         u"@macro name=clearmsg\r\n[cm]\r\n@endmacro\r\n*label\r\n"},
+        {"lines between two styles, after the first one's @endmacro",
+         u";a\r\n@macro name=a\r\n" + position + u"@endmacro\r\n*a1\r\n\r\n[cm]\r\n" +
+             u";b\r\n@macro name=b\r\n" + position + u"@endmacro\r\n\r\n@return\r\n",
+         u"",
+         {{u"a", {u"", u"", u"", u"*a1\r\n\r\n[cm]\r\n"}}, {u"b", {}}},
+         u""},
+        {"lines around and inside the macro, own lines with blanks and tabs",
+         u";a\r\n*before\r\n @macro name=a\r\n[current layer=message1]\r\n\t@position "
+         u"left=1 \r\n[font size=20]\r\n [endmacro]\t\r\n\r\n\r\n*after\r\n",
+         u"",
+         {{u"a",
+           {u"*before\r\n", u"[current layer=message1]\r\n", u"[font size=20]\r\n",
+            u"\r\n*after\r\n"}}},
+         u""},
+        {"own lines missing: no @macro, no @endmacro",
+         u";0123456789AB\r\n[cm]\r\n" + position + u"[er]\r\n@return",
+         u"",
+         {{u"B", {u"[cm]\r\n", u"", u"[er]\r\n@return", u""}}},
+         u""},
+        {"a tag that only begins like position, and a second position tag",
+         u";a\r\n@macro name=a\r\n[positions]\r\n" + position + position + u"@endmacro\r\n",
+         u"",
+         {{u"a", {u"", u"[positions]\r\n", position, u""}}},
+         u""},
+        {"text before the first style",
+         u"*start\r\n\r\n;a\r\n@macro name=a\r\n" + position + u"@endmacro\r\n",
+         u"*start\r\n\r\n",
+         {{u"a", {}}},
+         u""},
+        {"no styles: the text before the final @return, and after it",
+         u"*start\r\n@return\r\n*after\r\n@return\r\n",
+         u"*start\r\n",
+         {},
+         u"*after\r\n@return\r\n"},
+        {"only an exact @return line is the final one",
+         u";a\r\n@macro name=a\r\n" + position +
+             u"@endmacro\r\n\r\n@return \r\n@Return\r\n@return\r*x\r\n@return",
+         u"",
+         {{u"a", {u"", u"", u"", u"@return \r\n@Return\r\n@return\r*x\r\n"}}},
+         u""},
+        {"after the final @return, before a section without position",
+         u";a\r\n@macro name=a\r\n" + position +
+             u"@endmacro\r\n\r\n@return\r\n*t\r\n;comment\r\n*u\r\n",
+         u"",
+         {{u"a", {}}},
+         u"*t\r\n;comment\r\n*u\r\n"},
+        {"a section cut by a \";\" in the middle of a line",
+         u";a\r\n@macro name=a\r\n" + position + u"@endmacro\r\n[eval exp=\"f()\"];b\r\n" +
+             u"@macro name=b\r\n" + position + u"@endmacro\r\n",
+         u"",
+         {{u"a", {u"", u"", u"", u"[eval exp=\"f()\"]"}}, {u"b", {}}},
+         u""},
+        {"a value that runs to the end of the text before the position tag",
+         u";position\r\n*x top=3",
+         u"",
+         {{u"", {u"*x top=3", u"", u"", u""}}},
+         u""},
+        {"\"@macro name=\" within a kept line names nothing",
+         u";s\r\n*x @macro name=q left=5 \r\n@macro name=m\r\n" + position,
+         u"",
+         {{u"m", {u"*x @macro name=q left=5 \r\n", u"", u"", u""}}},
+         u""},
+        {"lines that end in LF alone stay whole",
+         u";a\r\n@macro name=a\r\n" + position + u"[cm]\n[er]\n@endmacro\r\n\n*x\n",
+         u"",
+         {{u"a", {u"", u"", u"[cm]\n[er]\n@endmacro\r\n\n*x\n", u""}}},
+         u""},
+        {"a name defined twice: the later macro, and the text around both",
+         u";a\r\n*one\r\n@macro name=a\r\n[cm]\r\n" + position +
+             u"@endmacro\r\n[position left=2 ]\r\n*two\r\n;a again\r\n*three\r\n@macro "
+             u"name=a\r\n[er]\r\n" +
+             position + u"@endmacro\r\n*four\r\n",
+         u"",
+         {{u"a",
+           {u"*three\r\n", u"[er]\r\n", u"", u"*one\r\n[position left=2 ]\r\n*two\r\n*four\r\n"}}},
+         u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextBoxDocument document = startedDocument();
+        ASSERT_TRUE(readText(textsetHeader(u"640x480") + c.text, document));
+        EXPECT_EQ(document.styles.leadText, c.lead);
+        std::vector<std::u16string> expectedNames;
+        for (const auto& [name, text] : c.styles) {
+            expectedNames.push_back(name);
+            ASSERT_NE(document.styles.textOf(name), nullptr);
+            EXPECT_EQ(*document.styles.textOf(name), text) << std::string(name.begin(), name.end());
+        }
+        EXPECT_EQ(names(document), expectedNames);
+        EXPECT_EQ(document.tailText, c.tail);
+        // Written and read again: the same file, byte for byte.
+        const std::vector<uint8_t> written = writeTextset(document);
+        TextBoxDocument again = startedDocument();
+        ASSERT_TRUE(readTextset(written.data(), written.size(), "again", again));
+        EXPECT_EQ(writeTextset(again), written);
+    }
+}
+
+TEST(TextsetReader, LinesBeforeTheHeaderAreKept) {
+    TextBoxDocument document = startedDocument();
+    // A line without ";" before and between the header lines; a byte-order
+    // mark is not text.
+    ASSERT_TRUE(
+        readText(u"@wait time=1\r\n;1\r\n*x\r\n;640x480\r\n;3\r\n\r\n*y\r\n" + section(u"a", u""),
+                 document));
+    EXPECT_EQ(document.styles.leadText, u"@wait time=1\r\n*x\r\n*y\r\n");
+    // No header at all: the empty line after the mark is taken for the one
+    // the editor writes after its header.
+    ASSERT_TRUE(readText(u"\r\n640x480 *z\r\n", document));
+    EXPECT_EQ(document.styles.leadText, u"640x480 *z\r\n");
+    EXPECT_EQ(buildTextset(document).find(u'\uFEFF'), std::u16string::npos);
 }
 
 } // namespace
