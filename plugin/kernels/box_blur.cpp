@@ -11,7 +11,11 @@
 namespace tavrelle {
 
 float reciprocalAbove(int64_t n) {
-    float r = 1.0f / static_cast<float>(n);
+    // Stored as a float first: an x87 build would otherwise test, and
+    // keep, the quotient at its register's wider precision and round it
+    // to a float only when storing it, possibly below 1 / n.
+    volatile float rounded = 1.0f / static_cast<float>(n);
+    float r = rounded;
     // r * n is exact in double (24 + 25 bits).
     if (static_cast<double>(r) * static_cast<double>(n) < 1.0) {
         // The next float up: r is positive and finite.
@@ -24,7 +28,8 @@ float reciprocalAbove(int64_t n) {
 }
 
 double reciprocalAboveDouble(int64_t n) {
-    double r = 1.0 / static_cast<double>(n);
+    volatile double rounded = 1.0 / static_cast<double>(n); // as in reciprocalAbove
+    double r = rounded;
     if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
         uint64_t bits;
         std::memcpy(&bits, &r, sizeof bits);
