@@ -1,21 +1,52 @@
 // Plug-in frame costs beside a memcpy of one frame, in the same run.
-// Run: build/bin/plugin_bench
+// Run: build/bin/plugin_bench [--level=plain|sse2|avx2|avx512|avx512vbmi]
+//
+// Every kernel runs at the widest version this processor runs, or at the
+// widest one the extensions of --level allow (a processor with fewer
+// extensions, stood in for): the kernels called directly through their
+// version for that level, the transitions through a copy of the plug-in
+// built to choose no wider code (levels/LEVEL/ beside this program).
 #include "image_loader.h"
 #include "kernels/box_blur.h"
 #include "kernels/crossfade.h"
 #include "kernels/flight.h"
+#include "platform.h"
 #include "transition_run.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace tavrelle_host;
+using tavrelle::VectorLevel;
+
+/// The level the benchmarks run at, and the plug-in that chooses it.
+struct Level {
+    VectorLevel level = tavrelle::bestVectorLevel();
+#ifdef TAVRELLE_PLUGIN_PATH
+    std::string plugin = TAVRELLE_PLUGIN_PATH;
+#else
+    std::string plugin = executableFolder() + "/" + kPluginFileName;
+#endif
+    tavrelle::CpuFeatures features() const {
+        return tavrelle::levelFeatures(level);
+    }
+};
+
+Level& chosen() {
+    static Level level;
+    return level;
+}
+
+/// The engine's stripes: rows per region for a layer 320 pixels wide or
+/// more.
+constexpr int kEngineStripe = 8;
 
 Picture noise(int width, int height, uint32_t seed) {
     std::mt19937 random(seed);
@@ -44,11 +75,11 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const Picture a = noise(w, h, 1), b = noise(w, h, 2);
     std::vector<uint32_t> out(a.pixels.size());
+    const tavrelle::CrossFadeRowFunction fade = tavrelle::crossFadeRowFor(chosen().features());
     for (auto _ : state) {
         for (int y = 0; y < h; ++y) {
             const size_t offset = static_cast<size_t>(y) * w;
-            tavrelle::crossFadeRow(a.pixels.data() + offset, b.pixels.data() + offset,
-                                   out.data() + offset, w, 100);
+            fade(a.pixels.data() + offset, b.pixels.data() + offset, out.data() + offset, w, 100);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -56,69 +87,114 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     setBytes(state, w, h);
 }
 
-/// One transition frame through the real plug-in: startUpdate, one region
-/// over the whole frame, endUpdate.
-void BM_ScanLineFrame(benchmark::State& state) {
+/// A transition with its options and, for "3duniversal", a rule image.
+struct TransitionSetting {
+    const char* name;
+    std::vector<std::pair<const char*, int>> numbers;
+    bool withRule = false;
+};
+
+/// Frames of a transition through the real plug-in, the way the engine
+/// asks for them: startUpdate, regions over the whole frame (one, or
+/// horizontal stripes of `band` rows when band > 0), endUpdate. The ticks
+/// run through `ticks` in turn; frames before the measurement reach the
+/// steady state.
+void transitionFrames(benchmark::State& state, const TransitionSetting& setting,
+                      std::vector<tjs_uint64> ticks, int band) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Session session(TAVRELLE_PLUGIN_PATH);
+    Session session(chosen().plugin);
     if (!session.ok()) {
         state.SkipWithError(session.error().c_str());
         return;
     }
     OptionSet options;
     options.setInteger("time", 1000);
-    Creation creation =
-        createHandler(session.engine().provider("scanline"), &options, nullptr, w, h, w, h);
-    TransitionRun run(creation.handler);
-    HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
-    run.frame(0, first, second, destination, kWholeFrame);
-    for (auto _ : state) {
-        run.frame(400, first, second, destination, kWholeFrame);
-        benchmark::ClobberMemory();
-    }
-    setBytes(state, w, h);
-}
-
-/// A transition's frame through the real plug-in at a steady phase.
-void transitionFrame(benchmark::State& state, const char* name,
-                     std::initializer_list<std::pair<const char*, int>> settings,
-                     bool withRule = false) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Session session(TAVRELLE_PLUGIN_PATH);
-    OptionSet options;
-    options.setInteger("time", 1000);
-    for (const auto& [key, value] : settings)
+    for (const auto& [key, value] : setting.numbers)
         options.setInteger(key, value);
     MemoryImageLoader loader;
-    if (withRule) {
+    if (setting.withRule) {
         loader.add("rule", noise(w, h, 3));
         options.setText("rule", "rule");
     }
     Creation creation =
-        createHandler(session.engine().provider(name), &options, &loader, w, h, w, h);
+        createHandler(session.engine().provider(setting.name), &options, &loader, w, h, w, h);
     if (creation.result != 0) {
         state.SkipWithError("createHandler failed");
         return;
     }
     TransitionRun run(creation.handler);
     HostImage first(noise(w, h, 1)), second(noise(w, h, 2)), destination(w, h);
-    run.frame(0, first, second, destination, kWholeFrame);
-    run.frame(400, first, second, destination, kWholeFrame);
+    const int rows = band > 0 ? band : kWholeFrame;
+    run.frame(0, first, second, destination, rows);
+    for (const tjs_uint64 tick : ticks)
+        run.frame(tick, first, second, destination, rows);
+    size_t next = 0;
     for (auto _ : state) {
-        run.frame(400, first, second, destination, kWholeFrame);
+        run.frame(ticks[next], first, second, destination, rows);
+        next = next + 1 == ticks.size() ? 0 : next + 1;
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
 }
 
+const TransitionSetting kScanLine{"scanline", {}};
+const TransitionSetting kZoomFade{"zoomfade", {}};
+const TransitionSetting kBlurFade{"blurfade", {{"blur1", 8}, {"blur2", 8}}};
+const TransitionSetting kBlurFadeAt16{"blurfade", {{"blur1", 32}, {"blur2", 32}}};
+const TransitionSetting kUniversal{"3duniversal", {}, true};
+
+// Each transition's frame whole and, in ...InStripes, in bands of range(2)
+// rows.
+
+/// A "scanline" frame at a mid phase.
+void BM_ScanLineFrame(benchmark::State& state) {
+    transitionFrames(state, kScanLine, {400}, 0);
+}
+void BM_ScanLineFrameInStripes(benchmark::State& state) {
+    transitionFrames(state, kScanLine, {400}, static_cast<int>(state.range(2)));
+}
+
 /// A steady "blurfade" frame: both blurred images cached, one cross-fade.
 void BM_BlurFadeSteadyFrame(benchmark::State& state) {
-    transitionFrame(state, "blurfade", {{"blur1", 8}, {"blur2", 8}});
+    transitionFrames(state, kBlurFade, {400}, 0);
+}
+void BM_BlurFadeSteadyFrameInStripes(benchmark::State& state) {
+    transitionFrames(state, kBlurFade, {400}, static_cast<int>(state.range(2)));
+}
+
+/// "blurfade" frames whose radii all change: ticks 500 and 532 of 1000
+/// with blur1 = blur2 = 32 give the first image radii 16 and 17, the second
+/// 16 and 14, so every frame blurs both images again and cross-fades them.
+void BM_BlurFadeReblurTransitionFrame(benchmark::State& state) {
+    transitionFrames(state, kBlurFadeAt16, {500, 532}, 0);
+}
+void BM_BlurFadeReblurTransitionFrameInStripes(benchmark::State& state) {
+    transitionFrames(state, kBlurFadeAt16, {500, 532}, static_cast<int>(state.range(2)));
 }
 
 /// A "zoomfade" frame at a mid phase with the default zooms.
 void BM_ZoomFadeFrame(benchmark::State& state) {
-    transitionFrame(state, "zoomfade", {});
+    transitionFrames(state, kZoomFade, {400}, 0);
+}
+void BM_ZoomFadeFrameInStripes(benchmark::State& state) {
+    transitionFrames(state, kZoomFade, {400}, static_cast<int>(state.range(2)));
+}
+
+/// A "3duniversal" frame without rebuild: the copy of the cached frame.
+void BM_RuleFrameCached(benchmark::State& state) {
+    transitionFrames(state, kUniversal, {400}, 0);
+}
+void BM_RuleFrameCachedInStripes(benchmark::State& state) {
+    transitionFrames(state, kUniversal, {400}, static_cast<int>(state.range(2)));
+}
+
+/// "3duniversal" frames that rebuild: ticks 500 and 504 of 1000 are phases
+/// 127 and 128, about half the pixels of a noise rule flying.
+void BM_RuleRebuildTransitionFrame(benchmark::State& state) {
+    transitionFrames(state, kUniversal, {500, 504}, 0);
+}
+void BM_RuleRebuildTransitionFrameInStripes(benchmark::State& state) {
+    transitionFrames(state, kUniversal, {500, 504}, static_cast<int>(state.range(2)));
 }
 
 class PictureRows final : public tavrelle::RowSource {
@@ -139,8 +215,9 @@ void BM_BoxBlurImage(benchmark::State& state) {
     const Picture a = noise(w, h, 1);
     PictureRows rows(a);
     std::vector<uint32_t> out(a.pixels.size()), scratch(tavrelle::boxBlurScratchValues(w));
+    const tavrelle::BoxBlurFunction blur = tavrelle::boxBlurFor(chosen().features());
     for (auto _ : state) {
-        tavrelle::boxBlur(rows, w, h, radius, radius, out.data(), scratch.data());
+        blur(rows, w, h, radius, radius, out.data(), scratch.data());
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
@@ -169,13 +246,14 @@ void BM_BlurFadeReblurFrame(benchmark::State& state) {
     PictureRows rowsA(a), rowsB(b);
     std::vector<uint32_t> blurred1(a.pixels.size()), blurred2(a.pixels.size()),
         out(a.pixels.size()), scratch(tavrelle::boxBlurScratchValues(w));
+    const tavrelle::BoxBlurFunction blur = tavrelle::boxBlurFor(chosen().features());
+    const tavrelle::CrossFadeRowFunction fade = tavrelle::crossFadeRowFor(chosen().features());
     for (auto _ : state) {
-        tavrelle::boxBlur(rowsA, w, h, radius, radius, blurred1.data(), scratch.data());
-        tavrelle::boxBlur(rowsB, w, h, radius, radius, blurred2.data(), scratch.data());
+        blur(rowsA, w, h, radius, radius, blurred1.data(), scratch.data());
+        blur(rowsB, w, h, radius, radius, blurred2.data(), scratch.data());
         for (int y = 0; y < h; ++y) {
             const size_t offset = static_cast<size_t>(y) * w;
-            tavrelle::crossFadeRow(blurred1.data() + offset, blurred2.data() + offset,
-                                   out.data() + offset, w, 100);
+            fade(blurred1.data() + offset, blurred2.data() + offset, out.data() + offset, w, 100);
         }
         benchmark::ClobberMemory();
     }
@@ -194,6 +272,7 @@ void ruleRebuild(benchmark::State& state, bool gather, bool reference) {
     // asks for the phase at which every pixel flies (255 scatter, 0 gather).
     const int phase = state.range(2) ? (gather ? 0 : 255) : 128;
     std::vector<uint32_t> scratch(tavrelle::flightScratchValues(w));
+    const tavrelle::RebuildFlightFunction rebuild = tavrelle::rebuildFlightFor(chosen().features());
     for (auto _ : state) {
         tavrelle::FlightFrame frame{gather ? &rowsB : &rowsA,
                                     gather ? &rowsA : &rowsB,
@@ -206,7 +285,7 @@ void ruleRebuild(benchmark::State& state, bool gather, bool reference) {
         if (reference)
             tavrelle::rebuildFlightReference(frame, work.data());
         else
-            tavrelle::rebuildFlight(frame, work.data(), scratch.data());
+            rebuild(frame, work.data(), scratch.data());
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
@@ -221,11 +300,6 @@ void BM_RuleRebuildScatterReference(benchmark::State& state) {
     ruleRebuild(state, false, true);
 }
 
-/// A "3duniversal" frame without rebuild: the copy of the cached frame.
-void BM_RuleFrameCached(benchmark::State& state) {
-    transitionFrame(state, "3duniversal", {}, true);
-}
-
 void blurSizes(benchmark::internal::Benchmark* b) {
     for (int radius : {1, 4, 16, 32, 64, 100, 255, 1000}) {
         b->Args({1024, 768, radius});
@@ -238,22 +312,89 @@ void frameSizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_MemcpyFrame)->Apply(frameSizes);
-BENCHMARK(BM_ScanLineFrame)->Apply(frameSizes);
-BENCHMARK(BM_CrossFadeFrame)->Apply(frameSizes);
-BENCHMARK(BM_BlurFadeSteadyFrame)->Apply(frameSizes);
-BENCHMARK(BM_ZoomFadeFrame)->Apply(frameSizes);
-BENCHMARK(BM_BoxBlurImage)->Apply(blurSizes);
-BENCHMARK(BM_BlurFadeReblurFrame)->Apply(blurSizes);
-BENCHMARK(BM_RuleFrameCached)->Apply(frameSizes);
+/// Frame sizes with the engine's stripes.
+void stripeSizes(benchmark::internal::Benchmark* b) {
+    b->Args({1024, 768, kEngineStripe})->Args({1920, 1080, kEngineStripe});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 void ruleSizes(benchmark::internal::Benchmark* b) {
     for (int all : {0, 1})
         b->Args({1024, 768, all})->Args({1920, 1080, all});
     b->Unit(benchmark::kMicrosecond);
 }
+
+BENCHMARK(BM_MemcpyFrame)->Apply(frameSizes);
+BENCHMARK(BM_ScanLineFrame)->Apply(frameSizes);
+BENCHMARK(BM_ScanLineFrameInStripes)->Apply(stripeSizes);
+BENCHMARK(BM_CrossFadeFrame)->Apply(frameSizes);
+BENCHMARK(BM_BlurFadeSteadyFrame)->Apply(frameSizes);
+BENCHMARK(BM_BlurFadeSteadyFrameInStripes)->Apply(stripeSizes);
+BENCHMARK(BM_ZoomFadeFrame)->Apply(frameSizes);
+BENCHMARK(BM_ZoomFadeFrameInStripes)->Apply(stripeSizes);
+BENCHMARK(BM_BoxBlurImage)->Apply(blurSizes);
+BENCHMARK(BM_BlurFadeReblurFrame)->Apply(blurSizes);
+BENCHMARK(BM_BlurFadeReblurTransitionFrame)->Apply(frameSizes);
+BENCHMARK(BM_BlurFadeReblurTransitionFrameInStripes)->Apply(stripeSizes);
+BENCHMARK(BM_RuleFrameCached)->Apply(frameSizes);
+BENCHMARK(BM_RuleFrameCachedInStripes)->Apply(stripeSizes);
+BENCHMARK(BM_RuleRebuildTransitionFrame)->Apply(frameSizes);
+BENCHMARK(BM_RuleRebuildTransitionFrameInStripes)->Apply(stripeSizes);
 BENCHMARK(BM_RuleRebuildScatter)->Apply(ruleSizes);
 BENCHMARK(BM_RuleRebuildGather)->Apply(ruleSizes);
 BENCHMARK(BM_RuleRebuildScatterReference)->Args({1920, 1080, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxBlurImageReference)->Args({1920, 1080, 16})->Unit(benchmark::kMicrosecond);
 
+/// Takes --level=KEY out of the arguments; false with a message when the
+/// level is unknown or this processor lacks it.
+bool chooseLevel(int& argc, char** argv) {
+    const char* const prefix = "--level=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string key = argv[i] + std::strlen(prefix);
+        bool known = false;
+        for (const VectorLevel level : tavrelle::kVectorLevels)
+            if (key == tavrelle::vectorLevelKey(level)) {
+                known = true;
+                chosen().level = level;
+            }
+        if (!known) {
+            std::fprintf(stderr, "unknown level %s: plain, sse2, avx2, avx512 or avx512vbmi\n",
+                         key.c_str());
+            return false;
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    Level& level = chosen();
+    if (!tavrelle::cpuRuns(level.level)) {
+        std::fprintf(stderr, "this processor does not run %s code\n",
+                     tavrelle::vectorLevelName(level.level));
+        return false;
+    }
+    // Below the widest level this processor runs, the plug-in's copy that
+    // goes no wider.
+    if (level.level != tavrelle::bestVectorLevel())
+        level.plugin = executableFolder() + "/levels/" + tavrelle::vectorLevelKey(level.level) +
+                       "/" + kPluginFileName;
+    return true;
+}
+
 } // namespace
+
+int main(int argc, char** argv) {
+    if (!chooseLevel(argc, argv))
+        return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("vector_level", tavrelle::vectorLevelName(chosen().level));
+    benchmark::AddCustomContext("plugin", chosen().plugin);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,14 +4,125 @@
 
 #include "../float_precision.h"
 
-#if TAVRELLE_X86
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrelle {
+
+float reciprocalAbove(int64_t n) {
+    // Stored as a float first: an x87 build would otherwise test, and
+    // keep, the quotient at its register's wider precision and round it
+    // to a float only when storing it, possibly below 1 / n.
+    volatile float rounded = 1.0f / static_cast<float>(n);
+    float r = rounded;
+    // r * n is exact in double (24 + 25 bits).
+    if (static_cast<double>(r) * static_cast<double>(n) < 1.0) {
+        // The next float up: r is positive and finite.
+        uint32_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        ++bits;
+        std::memcpy(&r, &bits, sizeof bits);
+    }
+    return r;
+}
+
+double reciprocalAboveDouble(int64_t n) {
+    volatile double rounded = 1.0 / static_cast<double>(n); // as in reciprocalAbove
+    double r = rounded;
+    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
+        uint64_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        ++bits;
+        std::memcpy(&r, &bits, sizeof bits);
+    }
+    return r;
+}
+
+int clippedSpan(int at, int radius, int size) {
+    const int low = at - radius < 0 ? 0 : at - radius;
+    const int high = at + radius >= size ? size - 1 : at + radius;
+    return high - low + 1;
+}
+
+BlurDivision blurDivision(int width, int height, int rx, int ry) {
+    const int64_t smallest =
+        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
+    const int64_t largest = blurWindowPixels(width, height, rx, ry);
+    if (largest <= kShortWindowLimit && smallest >= 2)
+        return BlurDivision::Short;
+    if (largest <= kFloatWindowLimit)
+        return BlurDivision::Float;
+    if (largest <= kCorrectedWindowLimit)
+        return BlurDivision::Corrected;
+    return BlurDivision::Double;
+}
+
+ShortRowParts::ShortRowParts(uint32_t* space, int width, int rx)
+    : scratch(space, width), width(width), rx(rx) {
+    sums = reinterpret_cast<uint16_t*>(scratch.sums);
+    padded = reinterpret_cast<uint16_t*>(scratch.prefix);
+    prefix = padded + 4 * rx;
+    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
+    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
+}
+
+EdgeColumns::EdgeColumns(int width, int rx, int pixels) {
+    wholeFrom = std::min(rx, width);
+    wholeTo = width - rx;
+    end = width + pixels;
+    // A vector of whole windows starts at wholeFrom or later and ends by
+    // wholeTo; where none fits, every column is an edge column.
+    const bool split = wholeFrom + pixels - 1 < wholeTo - (pixels - 1);
+    leftTo = split ? wholeFrom + pixels - 1 : end;
+    rightFrom = split ? (wholeTo - pixels + 1) & ~(pixels - 1) : end;
+}
+
+int64_t columnCount(int x, int rows, int rx, int width) {
+    return static_cast<int64_t>(rows) * std::max(clippedSpan(x, rx, width), 1);
+}
+
+void FloatFactors::setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+    whole = reciprocalAbove(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
+    edges.each([&](int x) { table[x] = reciprocalAbove(columnCount(x, rows, rx, width)); });
+}
+
+void CorrectedFactors::setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+    const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
+    wholeReciprocal = reciprocalAbove(n);
+    wholeCount = static_cast<float>(n);
+    edges.each([&](int x) {
+        const int64_t count = columnCount(x, rows, rx, width);
+        table[2 * x] = reciprocalAbove(count);
+        table[2 * x + 1] = static_cast<float>(count);
+    });
+}
+
+void DoubleFactors::setColumns(const EdgeColumns& edges, int rx, int width) {
+    factors = columns + edges.end;
+    offsets = factors + edges.end;
+    edges.each([&](int x) { columns[x] = 1.0 / std::max(clippedSpan(x, rx, width), 1); });
+}
+
+void DoubleFactors::setRows(int rows, const EdgeColumns& edges, int rx, int) {
+    const double rowFactor = 1.0 / rows;
+    whole = rowFactor * (1.0 / (2 * rx + 1));
+    wholeOffset = doubleOffset(whole);
+    edges.each([&](int x) {
+        factors[x] = rowFactor * columns[x];
+        offsets[x] = doubleOffset(factors[x]);
+    });
+}
+
+ShortDivisor shortDivisor(int n) {
+    // ceil(2^(16 + k) / n) < 2^16 exactly when 2^(16 + k) <= 65535 n; the
+    // largest such k is floor(log2 n) or one less.
+    int k = 31 - __builtin_clz(static_cast<unsigned>(n));
+    if ((uint64_t{1} << (16 + k)) > uint64_t{65535} * static_cast<uint64_t>(n))
+        --k;
+    const uint64_t m = ((uint64_t{1} << (16 + k)) + n - 1) / n;
+    return {static_cast<uint16_t>(m), static_cast<uint16_t>(k)};
+}
 
 int64_t blurWindowPixels(int width, int height, int rx, int ry) {
     const int64_t columns = std::min<int64_t>(2 * static_cast<int64_t>(rx) + 1, width);
@@ -73,112 +184,6 @@ void boxBlurReference(RowSource& source, int width, int height, int rx, int ry, 
     }
 }
 
-#if TAVRELLE_X86
-namespace {
-
-// The vector version keeps four sums per column (the count is the same for
-// every column: the rows in the window) and divides in double precision:
-// q = trunc(sum * (1 / rows) * (1 / columns) + 2^-30). A sum is below 2^32
-// and q at most 255, so the product is within 2^-42 of sum / n; a quotient
-// that is not whole lies at least 1 / n >= 2^-24.01 below the next integer.
-// The bias lifts exact quotients over rounding and stays short of that gap,
-// so every truncation gives the exact integer quotient.
-constexpr double kBias = 1.0 / (1 << 30);
-
-/// Adds (or subtracts) one source row to four-value column sums.
-template <bool Add>
-TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* row, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    int c = 0;
-    for (; c + 4 <= width; c += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        const __m128i low = _mm_unpacklo_epi8(pixels, zero);
-        const __m128i high = _mm_unpackhi_epi8(pixels, zero);
-        const __m128i channels[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                     _mm_unpacklo_epi16(high, zero),
-                                     _mm_unpackhi_epi16(high, zero)};
-        for (int k = 0; k < 4; ++k) {
-            __m128i* s = reinterpret_cast<__m128i*>(sums + (c + k) * 4);
-            const __m128i value = _mm_loadu_si128(s);
-            _mm_storeu_si128(s, Add ? _mm_add_epi32(value, channels[k])
-                                    : _mm_sub_epi32(value, channels[k]));
-        }
-    }
-    for (; c < width; ++c) {
-        const uint32_t pixel = row[c];
-        uint32_t* s = sums + c * 4;
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t value = (pixel >> (8 * k)) & 0xFF;
-            s[k] = Add ? s[k] + value : s[k] - value;
-        }
-    }
-}
-
-TAVRELLE_SSE2 inline uint32_t meanPixel(__m128i sums, double factor) {
-    const __m128i offset = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128d lift = _mm_set1_pd(2147483648.0);
-    const __m128d scale = _mm_set1_pd(factor);
-    const __m128d bias = _mm_set1_pd(kBias);
-    // Unsigned sums to double: flip the top bit, convert signed, add 2^31 back.
-    const __m128i shifted = _mm_xor_si128(sums, offset);
-    const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(shifted), lift);
-    const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(shifted, 0xEE)), lift);
-    const __m128i qLow = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(low, scale), bias));
-    const __m128i qHigh = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(high, scale), bias));
-    const __m128i q = _mm_unpacklo_epi64(qLow, qHigh);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
-}
-
-} // namespace
-
-TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx, int ry,
-                               uint32_t* out, uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    uint32_t* columnSums = parts.sums;
-    double* columnFactors = static_cast<double*>(parts.factors);
-    // 1 / columns for every column count a clipped window can have.
-    const int maxColumns = std::min(2 * rx + 1, width);
-    for (int c = 1; c <= maxColumns; ++c)
-        columnFactors[c] = 1.0 / c;
-    std::memset(columnSums, 0, sizeof(uint32_t) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        updateColumns<true>(columnSums, source.row(y), width);
-    for (int yy = 0; yy < height; ++yy) {
-        if (yy + ry < height) {
-            updateColumns<true>(columnSums, source.row(yy + ry), width);
-            ++rows;
-        }
-        if (yy - ry - 1 >= 0) {
-            updateColumns<false>(columnSums, source.row(yy - ry - 1), width);
-            --rows;
-        }
-        const double rowFactor = 1.0 / rows;
-        __m128i acc = _mm_setzero_si128();
-        int columns = 0;
-        for (int c = 0; c < rx && c < width; ++c, ++columns)
-            acc = _mm_add_epi32(
-                acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnSums + c * 4)));
-        uint32_t* target = out + static_cast<size_t>(yy) * width;
-        for (int xx = 0; xx < width; ++xx) {
-            if (xx + rx < width) {
-                acc = _mm_add_epi32(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                             columnSums + (xx + rx) * 4)));
-                ++columns;
-            }
-            if (xx - rx - 1 >= 0) {
-                acc = _mm_sub_epi32(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                             columnSums + (xx - rx - 1) * 4)));
-                --columns;
-            }
-            target[xx] = meanPixel(acc, rowFactor * columnFactors[columns]);
-        }
-    }
-}
-
-#endif
-
 namespace {
 
 template <typename T> T* alignedPart(uint32_t*& cursor, int64_t values) {
@@ -233,26 +238,23 @@ int64_t boxBlurScratchValues(int width) {
     return 24 * static_cast<int64_t>(width < 0 ? 0 : width) + 160 + 3 * 16;
 }
 
-BoxBlurFunction boxBlurFor(VectorLevel level) {
+BoxBlurFunction boxBlurFor(CpuFeatures features) {
 #if TAVRELLE_X86
-    switch (level) {
-    case VectorLevel::Plain:
-        break;
-    case VectorLevel::Sse2:
-    case VectorLevel::Avx2:
-        return blurWith<boxBlurSse2>;
-    case VectorLevel::Avx512:
+    if (hasFeatures(features, kAvx512Code))
         return blurWith<boxBlurAvx512>;
-    }
+    if (hasFeatures(features, kAvx2Code))
+        return blurWith<boxBlurAvx2>;
+    if (hasFeatures(features, kSse2Code))
+        return blurWith<boxBlurSse2>;
 #else
-    (void)level;
+    (void)features;
 #endif
     return blurWith<referenceCore>;
 }
 
 void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
              uint32_t* scratch) {
-    static const BoxBlurFunction best = boxBlurFor(bestVectorLevel());
+    static const BoxBlurFunction best = boxBlurFor(cpuFeatures());
     best(source, width, height, rx, ry, out, scratch);
 }
 

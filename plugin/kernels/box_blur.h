@@ -36,9 +36,8 @@ void boxBlur(RowSource& source, int width, int height, int rx, int ry, uint32_t*
 using BoxBlurFunction = void (*)(RowSource& source, int width, int height, int rx, int ry,
                                  uint32_t* out, uint32_t* scratch);
 
-/// The version of boxBlur written for `level` (Plain runs the plain
-/// version; AVX2 processors run the SSE2 one). Call it only where
-/// cpuRuns(level).
-BoxBlurFunction boxBlurFor(VectorLevel level);
+/// The widest version of boxBlur whose extensions are all in `features`
+/// (none: the plain version). boxBlur is boxBlurFor(cpuFeatures()).
+BoxBlurFunction boxBlurFor(CpuFeatures features);
 
 } // namespace tavrelle

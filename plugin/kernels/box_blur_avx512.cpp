@@ -14,48 +14,6 @@
 namespace tavrelle {
 namespace {
 
-/// Largest window for the single-precision quotient. With r the float just
-/// above 1 / n, and a channel sum S <= 255 n (< 2^24, exact as float),
-/// S * r lies in [S / n, S / n + 255 * 2^-23]; its rounding lands below the
-/// next integer when 1 / n > 255 * 2^-23 + 2^-17 (half a unit in the last
-/// place below 256), that is n < 26296 (the limit rounds 255 up to 256:
-/// n < 2^17 / 5). Exact quotients are reached from above, since
-/// S * r >= S / n. So truncation gives floor(S / n).
-constexpr int kFloatWindowLimit = 26214;
-
-/// The float just above (or at) 1 / n.
-float reciprocalAbove(int64_t n) {
-    float r = 1.0f / static_cast<float>(n);
-    // r * n is exact in double (24 + 25 bits).
-    if (static_cast<double>(r) * static_cast<double>(n) < 1.0) {
-        // The next float up: r is positive and finite.
-        uint32_t bits;
-        std::memcpy(&bits, &r, sizeof bits);
-        ++bits;
-        std::memcpy(&r, &bits, sizeof bits);
-    }
-    return r;
-}
-
-/// The double just above (or at) 1 / n; exact in the same way for every
-/// window up to 2^32 pixels (the error is below 2^-40).
-double reciprocalAboveDouble(int64_t n) {
-    double r = 1.0 / static_cast<double>(n);
-    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
-        uint64_t bits;
-        std::memcpy(&bits, &r, sizeof bits);
-        ++bits;
-        std::memcpy(&r, &bits, sizeof bits);
-    }
-    return r;
-}
-
-int clippedSpan(int at, int radius, int size) {
-    const int low = at - radius < 0 ? 0 : at - radius;
-    const int high = at + radius >= size ? size - 1 : at + radius;
-    return high - low + 1;
-}
-
 /// Four pixels of a row (fewer at its end: `mask` has one bit per pixel)
 /// as sixteen 32-bit channel values.
 TAVRELLE_AVX512 inline __m512i widenPixels(const uint32_t* pixels, __mmask8 mask) {
@@ -130,20 +88,6 @@ TAVRELLE_AVX512 void updateColumns(uint32_t* sums, const uint32_t* entering,
     carryInOut = carry;
 }
 
-/// updateColumns for the rows that enter and leave (null: none).
-TAVRELLE_AVX512 inline void updateColumnsOf(uint32_t* sums, const uint32_t* entering,
-                                            const uint32_t* leaving, int from, int to,
-                                            uint32_t* prefix, __m512i& carry) {
-    if (entering && leaving)
-        updateColumns<true, true>(sums, entering, leaving, from, to, prefix, carry);
-    else if (entering)
-        updateColumns<true, false>(sums, entering, nullptr, from, to, prefix, carry);
-    else if (leaving)
-        updateColumns<false, true>(sums, nullptr, leaving, from, to, prefix, carry);
-    else
-        updateColumns<false, false>(sums, nullptr, nullptr, from, to, prefix, carry);
-}
-
 /// The pixel counts of the windows of sixteen columns from x on, with
 /// `rows` rows, as 32-bit lanes (columns past the image count the image
 /// columns within rx of them, at least one; no output pixel uses them).
@@ -200,14 +144,6 @@ struct FloatDivide {
         return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(sums), factors.value));
     }
 };
-
-/// Windows of up to kCorrectedWindowLimit pixels: channel sums S <= 255 n
-/// are below 2^24, exact as floats. With r the float just above 1 / n, S *
-/// r rounded lies in [floor(S / n), S / n + 255 * 2^-23 + 2^-17], so its
-/// truncation t is floor(S / n) or one more; t * n > S (decided exactly:
-/// each side is below 2^24 when it does not exceed S, and rounding keeps
-/// the order against S + 1 <= 2^24 when it does) tells which.
-constexpr int kCorrectedWindowLimit = 65793;
 
 struct CorrectedFloatDivide {
     using Factor = float; // two per column: 1 / n from above, then n
@@ -297,9 +233,28 @@ struct DoubleDivide {
 /// The factors of one row: one per column near the edges, one set for the
 /// columns of whole windows.
 template <typename Divide> struct RowFactors {
-    const typename Divide::Factor* columns;
+    typename Divide::Factor* columns;
     typename Divide::Vector whole;
     int wholeFrom, wholeTo; ///< columns whose windows are whole
+    int leftTo, rightFrom;  ///< the columns before and from which have factors of their own
+    TAVRELLE_AVX512 RowFactors(void* space, int width, int rx)
+        : columns(reinterpret_cast<typename Divide::Factor*>(space)), whole(Divide::wholeWindow(1)),
+          wholeFrom(std::min(rx, width)), wholeTo(width - rx) {
+        // Groups of four columns from wholeFrom to wholeTo share one factor;
+        // the others read one per column, computed for the columns they
+        // cover.
+        const bool split = wholeFrom + 3 < wholeTo - 3;
+        leftTo = split ? wholeFrom + 3 : width + 3;
+        rightFrom = split ? ((wholeTo - 3) & ~15) : width + 3;
+    }
+    /// The factors for `rows` rows.
+    TAVRELLE_AVX512 void setRows(int rows, int rx, int width) {
+        if (wholeFrom < wholeTo)
+            whole = Divide::wholeWindow(static_cast<int64_t>(rows) *
+                                        (2 * static_cast<int64_t>(rx) + 1));
+        Divide::fillColumns(columns, 0, leftTo, rows, rx, width);
+        Divide::fillColumns(columns, rightFrom, width + 3, rows, rx, width);
+    }
     /// The factors of the four pixels from x on.
     TAVRELLE_AVX512 typename Divide::Vector at(int x) const {
         return x >= wholeFrom && x + 4 <= wholeTo ? whole : Divide::columnsAt(columns, x);
@@ -342,36 +297,6 @@ TAVRELLE_AVX512 void windowRow(const uint32_t* low, const RowFactors<Divide>& fa
     }
 }
 
-/// Columns per step of a row: each step's prefix is read back by the next
-/// steps while it is still in the first level of cache.
-constexpr int kRowStep = 256;
-
-/// The prefix values of a row still to be read, in a window of the scratch
-/// space that slides along the row, so that it stays small: entry i holds
-/// prefix[first + i], four values.
-class PrefixWindow {
-public:
-    PrefixWindow(uint32_t* space, int64_t capacity) : space_(space), capacity_(capacity) {}
-    /// Starts a row: prefix[-rx - 1..-1] are zero.
-    void startRow(int rx) {
-        first_ = -static_cast<int64_t>(rx) - 1;
-        std::memset(space_, 0, sizeof(uint32_t) * 4 * (rx + 1));
-    }
-    /// Makes room for prefix[..last - 1], keeping prefix[keep..written - 1].
-    void reserve(int64_t keep, int64_t written, int64_t last) {
-        if (last - first_ <= capacity_)
-            return;
-        std::memmove(space_, at(keep), sizeof(uint32_t) * 4 * (written - keep));
-        first_ = keep;
-    }
-    uint32_t* at(int64_t i) { return space_ + 4 * (i - first_); }
-
-private:
-    uint32_t* space_;
-    int64_t capacity_; ///< entries
-    int64_t first_ = 0;
-};
-
 /// Adds a row to the column sums (the rows above the first window's end).
 TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
     for (int x = 0; x < width; x += 4) {
@@ -382,104 +307,69 @@ TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
     }
 }
 
-/// One output row: the column sums moved by a row entering and one leaving
-/// (null: none), their prefix and the window means.
-template <typename Divide>
-TAVRELLE_AVX512 void sweepRow(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
-                              int width, int rx, PrefixWindow& prefix,
-                              const RowFactors<Divide>& rowFactors, uint32_t* target) {
-    __m512i carry = _mm512_setzero_si512();
-    prefix.startRow(rx);
-    int done = 0; // output pixels written
-    for (int x = 0; x < width;) {
-        const int next = std::min(width, x + kRowStep);
-        // Pixel `done` reads prefix[done - rx - 1] on; the step writes
-        // prefix[x..next - 1], the last one also the row's sum right of
-        // the image, up to prefix[width + rx + 6].
-        const int64_t keep = static_cast<int64_t>(done) - rx - 1;
-        prefix.reserve(keep, x, static_cast<int64_t>(next) + rx + 7);
-        updateColumnsOf(sums, entering, leaving, x, next, prefix.at(x), carry);
-        x = next;
-        int ready = width;
-        if (x < width) {
-            // Pixel p reads the prefix up to column p + rx; the columns
-            // before x are summed.
-            ready = (x - rx) & ~15;
-        } else {
-            for (int64_t i = width; i <= static_cast<int64_t>(width) + rx + 3; i += 4)
-                _mm512_storeu_si512(prefix.at(i), carry);
-        }
-        if (ready > done) {
-            windowRow<Divide>(prefix.at(done - rx - 1), rowFactors, done, ready, rx, target);
-            done = ready;
-        }
+/// The vector work of one output row (sweepRow).
+template <typename Divide> struct SweptRow {
+    static constexpr int kGroup = 16;
+    uint32_t* sums;
+    const uint32_t* entering; ///< null: none
+    const uint32_t* leaving;  ///< null: none
+    const RowFactors<Divide>& factors;
+    int rx;
+    uint32_t* target;
+    __m512i carry;
+    TAVRELLE_AVX512 SweptRow(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                             const RowFactors<Divide>& factors, int rx, uint32_t* target)
+        : sums(sums), entering(entering), leaving(leaving), factors(factors), rx(rx),
+          target(target), carry(_mm512_setzero_si512()) {}
+    TAVRELLE_AVX512 void sweep(int width, int rx, PrefixWindow& prefix) {
+        sweepRow(*this, width, rx, prefix);
     }
-}
+    TAVRELLE_AVX512 void update(int from, int to, uint32_t* at) {
+        using Update =
+            void (*)(uint32_t*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m512i&);
+        byRowsPresent<Update>(entering, leaving, updateColumns<true, true>,
+                              updateColumns<true, false>, updateColumns<false, true>,
+                              updateColumns<false, false>)(sums, entering, leaving, from, to, at,
+                                                           carry);
+    }
+    TAVRELLE_AVX512 void total(uint32_t* at, int entries) {
+        for (int k = 0; k < entries; k += 4)
+            _mm512_storeu_si512(at + 4 * k, carry);
+    }
+    TAVRELLE_AVX512 void means(const uint32_t* low, int from, int to) {
+        // A copy, which the compiler keeps in registers: the stores of the
+        // output might otherwise overwrite the row's factors for all it
+        // knows, so it would load them again for every vector.
+        const RowFactors<Divide> here = factors;
+        windowRow<Divide>(low, here, from, to, rx, target);
+    }
+};
 
 template <typename Divide>
 TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, int ry,
                               uint32_t* out, uint32_t* scratch) {
     BoxBlurScratch parts(scratch, width);
     uint32_t* sums = parts.sums;
-    // A step keeps the prefix from at most 2 rx + 16 columns before it and
-    // writes up to rx + 7 past its end: at most kRowStep + 3 rx + 23
-    // entries. A whole row (w + 2 rx + 8 entries) fits the space of 3 w + 8.
-    PrefixWindow prefix(parts.prefix,
-                        std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
-                                          4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64));
-    using Factor = typename Divide::Factor;
-    auto* factors = reinterpret_cast<Factor*>(parts.factors);
-    // Groups of four columns from wholeFrom to wholeTo share one factor; the
-    // others read one per column, computed for the columns they cover.
-    const int wholeFrom = std::min(rx, width), wholeTo = width - rx;
-    const bool split = wholeFrom + 3 < wholeTo - 3;
-    const int leftTo = split ? wholeFrom + 3 : width + 3;
-    const int rightFrom = split ? ((wholeTo - 3) & ~15) : width + 3;
-    RowFactors<Divide> rowFactors{factors, Divide::wholeWindow(1), wholeFrom, wholeTo};
+    PrefixWindow prefix(parts.prefix, prefixCapacity(width, rx));
+    RowFactors<Divide> rowFactors(parts.factors, width, rx);
     std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        addRow(sums, source.row(y), width);
     int factorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
-        rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
-        if (rows != factorRows) {
-            factorRows = rows;
-            if (wholeFrom < wholeTo)
-                rowFactors.whole = Divide::wholeWindow(static_cast<int64_t>(rows) *
-                                                       (2 * static_cast<int64_t>(rx) + 1));
-            Divide::fillColumns(factors, 0, leftTo, rows, rx, width);
-            Divide::fillColumns(factors, rightFrom, width + 3, rows, rx, width);
-        }
-        sweepRow<Divide>(sums, entering, leaving, width, rx, prefix, rowFactors,
-                         out + static_cast<size_t>(yy) * width);
-    }
+    walkRows(
+        source, height, ry, [&](const uint32_t* row) { addRow(sums, row, width); },
+        [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
+            if (rows != factorRows) {
+                factorRows = rows;
+                rowFactors.setRows(rows, rx, width);
+            }
+            SweptRow<Divide> row(sums, entering, leaving, rowFactors, rx,
+                                 out + static_cast<size_t>(yy) * width);
+            row.sweep(width, rx, prefix);
+        });
 }
 
 // Small windows, of at most kShortWindowLimit pixels, in 16-bit lanes:
 // every column sum and window sum is below 2^16, prefixes are kept modulo
 // 2^16, and a vector holds eight pixels instead of four.
-
-/// For every count n in 2..185, the largest k with m = ceil(2^(16 + k) / n)
-/// below 2^16 gives floor(S / n) == (S * m) >> (16 + k) for every S up to
-/// 255 n (checked for each n and S); at 186 some S fail.
-constexpr int kShortWindowLimit = 185;
-
-struct ShortDivisor {
-    uint16_t multiplier, shift;
-};
-
-ShortDivisor shortDivisor(int n) {
-    // ceil(2^(16 + k) / n) < 2^16 exactly when 2^(16 + k) <= 65535 n; the
-    // largest such k is floor(log2 n) or one less.
-    int k = 31 - __builtin_clz(static_cast<unsigned>(n));
-    if ((uint64_t{1} << (16 + k)) > uint64_t{65535} * static_cast<uint64_t>(n))
-        --k;
-    const uint64_t m = ((uint64_t{1} << (16 + k)) + n - 1) / n;
-    return {static_cast<uint16_t>(m), static_cast<uint16_t>(k)};
-}
 
 /// Lanes of the eight pixels from x on that lie in the row.
 struct ShortMasks {
@@ -492,29 +382,52 @@ struct ShortMasks {
     }
 };
 
+/// Eight pixels (those of `mask` unless Full) as 16-bit channel values.
+template <bool Full>
+TAVRELLE_AVX512 inline __m512i shortPixels(const uint32_t* pixels, __mmask8 mask) {
+    return _mm512_cvtepu8_epi16(Full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels))
+                                     : _mm256_maskz_loadu_epi32(mask, pixels));
+}
+
+/// Eight columns of updateShortColumns from x on: all eight (Full), or
+/// those left in the row, through masks. Full steps load and store without
+/// masks, which some processors (AMD Zen 4 and 5) take much longer over.
+template <bool Enter, bool Leave, bool Full>
+TAVRELLE_AVX512 inline void shortColumnsStep(uint16_t* sums, const uint32_t* entering,
+                                             const uint32_t* leaving, int x, int width,
+                                             uint16_t* prefix, __m512i& carry) {
+    const __m512i zero = _mm512_setzero_si512();
+    const ShortMasks mask(x, width);
+    __m512i c = Full ? _mm512_loadu_si512(sums + 4 * x)
+                     : _mm512_maskz_loadu_epi16(mask.channels, sums + 4 * x);
+    if (Enter)
+        c = _mm512_add_epi16(c, shortPixels<Full>(entering + x, mask.pixels));
+    if (Leave)
+        c = _mm512_sub_epi16(c, shortPixels<Full>(leaving + x, mask.pixels));
+    if (Full)
+        _mm512_storeu_si512(sums + 4 * x, c);
+    else
+        _mm512_mask_storeu_epi16(sums + 4 * x, mask.channels, c);
+    // A pixel's four sums are one 64-bit lane: shift by one, two, four.
+    c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 7));
+    c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 6));
+    c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 4));
+    if (Full)
+        _mm512_storeu_si512(prefix + 4 * (x + 1), _mm512_add_epi16(c, carry));
+    else
+        _mm512_mask_storeu_epi16(prefix + 4 * (x + 1), mask.channels, _mm512_add_epi16(c, carry));
+    carry = _mm512_add_epi16(carry, _mm512_permutexvar_epi64(_mm512_set1_epi64(7), c));
+}
+
 template <bool Enter, bool Leave>
 TAVRELLE_AVX512 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
                                         const uint32_t* leaving, int width, uint16_t* prefix) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i last = _mm512_set1_epi64(7);
-    __m512i carry = zero;
-    for (int x = 0; x < width; x += 8) {
-        const ShortMasks mask(x, width);
-        __m512i c = _mm512_maskz_loadu_epi16(mask.channels, sums + 4 * x);
-        if (Enter)
-            c = _mm512_add_epi16(
-                c, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(mask.pixels, entering + x)));
-        if (Leave)
-            c = _mm512_sub_epi16(
-                c, _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi32(mask.pixels, leaving + x)));
-        _mm512_mask_storeu_epi16(sums + 4 * x, mask.channels, c);
-        // A pixel's four sums are one 64-bit lane: shift by one, two, four.
-        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 7));
-        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 6));
-        c = _mm512_add_epi16(c, _mm512_alignr_epi64(c, zero, 4));
-        _mm512_mask_storeu_epi16(prefix + 4 * (x + 1), mask.channels, _mm512_add_epi16(c, carry));
-        carry = _mm512_add_epi16(carry, _mm512_permutexvar_epi64(last, c));
-    }
+    __m512i carry = _mm512_setzero_si512();
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+        shortColumnsStep<Enter, Leave, true>(sums, entering, leaving, x, width, prefix, carry);
+    if (x < width)
+        shortColumnsStep<Enter, Leave, false>(sums, entering, leaving, x, width, prefix, carry);
 }
 
 /// Multipliers and shifts of one row: per column near the edges, one set
@@ -551,81 +464,75 @@ TAVRELLE_AVX512 void shortWindowRow(const uint16_t* padded, const ShortRowDiviso
                                          shortMeans(padded, divisors, x, rx));
 }
 
-TAVRELLE_AVX512 void blurShortRows(RowSource& source, int width, int height, int rx, int ry,
-                                   uint32_t* out, uint32_t* scratch) {
-    BoxBlurScratch parts(scratch, width);
-    auto* sums = reinterpret_cast<uint16_t*>(parts.sums);
-    // prefix[i] for i = -rx..width + rx + 15 at padded[i + rx], as in blurRows.
-    auto* padded = reinterpret_cast<uint16_t*>(parts.prefix);
-    uint16_t* prefix = padded + 4 * rx;
-    auto* multipliers = static_cast<uint16_t*>(parts.factors);
-    uint16_t* shifts = multipliers + 4 * static_cast<size_t>(width) + 64;
-    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
-    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
-    ShortRowDivisors divisors{
-        multipliers,         shifts,    _mm512_setzero_si512(), _mm512_setzero_si512(),
-        std::min(rx, width), width - rx};
-    int rows = 0;
-    for (int y = 0; y < ry && y < height; ++y, ++rows)
-        updateShortColumns<true, false>(sums, source.row(y), nullptr, width, prefix);
-    int divisorRows = 0;
-    for (int yy = 0; yy < height; ++yy) {
-        const bool enter = yy + ry < height;
-        const bool leave = yy - ry - 1 >= 0;
-        const uint32_t* entering = enter ? source.row(yy + ry) : nullptr;
-        const uint32_t* leaving = leave ? source.row(yy - ry - 1) : nullptr;
-        if (enter && leave)
-            updateShortColumns<true, true>(sums, entering, leaving, width, prefix);
-        else if (enter)
-            updateShortColumns<true, false>(sums, entering, nullptr, width, prefix);
-        else if (leave)
-            updateShortColumns<false, true>(sums, nullptr, leaving, width, prefix);
-        rows += static_cast<int>(enter) - static_cast<int>(leave);
-        if (rows != divisorRows) {
-            divisorRows = rows;
-            const int edge = std::min(rx, width);
-            const ShortDivisor whole = shortDivisor(rows * clippedSpan(edge, rx, width));
-            divisors.wholeMultiplier = _mm512_set1_epi16(static_cast<short>(whole.multiplier));
-            divisors.wholeShift = _mm512_set1_epi16(static_cast<short>(whole.shift));
-            // Only the rx columns at either edge see fewer columns.
-            for (int i = 0; i < 4 * width; i += 32) { // the tables have room past their end
-                _mm512_storeu_si512(multipliers + i, divisors.wholeMultiplier);
-                _mm512_storeu_si512(shifts + i, divisors.wholeShift);
-            }
-            for (int x = 0; x < width; ++x) {
-                if (x == edge && width - rx > edge) {
-                    x = width - rx; // skip the columns of whole windows
-                    if (x >= width)
-                        break;
-                }
-                const ShortDivisor d = shortDivisor(rows * clippedSpan(x, rx, width));
-                std::fill(multipliers + 4 * x, multipliers + 4 * x + 4, d.multiplier);
-                std::fill(shifts + 4 * x, shifts + 4 * x + 4, d.shift);
-            }
+/// The 16-bit rows' vector work (blurShortRowsWith).
+class ShortRows : ShortRowParts {
+public:
+    TAVRELLE_AVX512 ShortRows(uint32_t* space, int width, int rx)
+        : ShortRowParts(space, width, rx), multipliers_(static_cast<uint16_t*>(scratch.factors)),
+          shifts_(multipliers_ + 4 * static_cast<size_t>(width) + 64),
+          divisors_{multipliers_,        shifts_,   _mm512_setzero_si512(), _mm512_setzero_si512(),
+                    std::min(rx, width), width - rx} {}
+    TAVRELLE_AVX512 void update(const uint32_t* entering, const uint32_t* leaving) {
+        using Update = void (*)(uint16_t*, const uint32_t*, const uint32_t*, int, uint16_t*);
+        byRowsPresent<Update>(entering, leaving, updateShortColumns<true, true>,
+                              updateShortColumns<true, false>, updateShortColumns<false, true>,
+                              updateShortColumns<false, false>)(sums, entering, leaving, width,
+                                                                prefix);
+    }
+    TAVRELLE_AVX512 void setRows(int rows) {
+        const int edge = std::min(rx, width);
+        const ShortDivisor whole = shortDivisor(rows * clippedSpan(edge, rx, width));
+        divisors_.wholeMultiplier = _mm512_set1_epi16(static_cast<short>(whole.multiplier));
+        divisors_.wholeShift = _mm512_set1_epi16(static_cast<short>(whole.shift));
+        // Only the rx columns at either edge see fewer columns.
+        for (int i = 0; i < 4 * width; i += 32) { // the tables have room past their end
+            _mm512_storeu_si512(multipliers_ + i, divisors_.wholeMultiplier);
+            _mm512_storeu_si512(shifts_ + i, divisors_.wholeShift);
         }
-        const __m128i total = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width));
-        const __m512i totals = _mm512_broadcastq_epi64(total);
+        for (int x = 0; x < width; ++x) {
+            if (x == edge && width - rx > edge) {
+                x = width - rx; // skip the columns of whole windows
+                if (x >= width)
+                    break;
+            }
+            const ShortDivisor d = shortDivisor(rows * clippedSpan(x, rx, width));
+            std::fill(multipliers_ + 4 * x, multipliers_ + 4 * x + 4, d.multiplier);
+            std::fill(shifts_ + 4 * x, shifts_ + 4 * x + 4, d.shift);
+        }
+    }
+    TAVRELLE_AVX512 void means(uint32_t* target) {
+        // The row's sum right of the image.
+        const __m512i totals = _mm512_broadcastq_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
         for (int i = width + 1; i <= width + rx + 8; i += 8)
             _mm512_storeu_si512(prefix + 4 * i, totals);
-        shortWindowRow(padded, divisors, width, rx, out + static_cast<size_t>(yy) * width);
+        shortWindowRow(padded, divisors_, width, rx, target);
     }
-}
+
+private:
+    uint16_t* multipliers_;
+    uint16_t* shifts_;
+    ShortRowDivisors divisors_;
+};
 
 } // namespace
 
 TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int rx, int ry,
                                    uint32_t* out, uint32_t* scratch) {
-    const int64_t smallest =
-        static_cast<int64_t>(std::min(rx + 1, width)) * std::min(ry + 1, height);
-    const int64_t largest = blurWindowPixels(width, height, rx, ry);
-    if (largest <= kShortWindowLimit && smallest >= 2)
-        blurShortRows(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kFloatWindowLimit)
+    switch (blurDivision(width, height, rx, ry)) {
+    case BlurDivision::Short:
+        blurShortRowsWith<ShortRows>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Float:
         blurRows<FloatDivide>(source, width, height, rx, ry, out, scratch);
-    else if (largest <= kCorrectedWindowLimit)
+        break;
+    case BlurDivision::Corrected:
         blurRows<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
-    else
+        break;
+    case BlurDivision::Double:
         blurRows<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    }
 }
 
 } // namespace tavrelle

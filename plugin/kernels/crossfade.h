@@ -40,9 +40,9 @@ void crossFadeRow(const uint32_t* a, const uint32_t* b, uint32_t* out, int count
 using CrossFadeRowFunction = void (*)(const uint32_t* a, const uint32_t* b, uint32_t* out,
                                       int count, int p);
 
-/// The version of crossFadeRow written for `level` (Plain gives the plain
-/// version). Call it only where cpuRuns(level).
-CrossFadeRowFunction crossFadeRowFor(VectorLevel level);
+/// The widest version of crossFadeRow whose extensions are all in
+/// `features` (none: the plain version).
+CrossFadeRowFunction crossFadeRowFor(CpuFeatures features);
 
 /// out[j] = crossFadePixel(a[aColumns[j]], b[bColumns[j]], p) for j < count:
 /// the fade of two rows of `width` pixels sampled through column maps
@@ -58,8 +58,8 @@ using CrossFadeSampledFunction = void (*)(const uint32_t* a, const int32_t* aCol
                                           const uint32_t* b, const int32_t* bColumns, int width,
                                           uint32_t* out, int count, int p);
 
-/// The version of crossFadeSampled written for `level`. Call it only where
-/// cpuRuns(level).
-CrossFadeSampledFunction crossFadeSampledFor(VectorLevel level);
+/// The widest version of crossFadeSampled whose extensions are all in
+/// `features` (none: the plain version).
+CrossFadeSampledFunction crossFadeSampledFor(CpuFeatures features);
 
 } // namespace tavrelle

@@ -1,5 +1,6 @@
 #include "flight.h"
 
+#include "flight_blend.h"
 #include "flight_paths.h"
 
 #include "../float_precision.h"
@@ -7,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if TAVRELLE_X86
+#include <immintrin.h>
+#endif
 
 namespace tavrelle {
 
@@ -185,23 +190,122 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
 
 } // namespace
 
+void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
+    const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    for (int threshold = 0; threshold < 256; ++threshold) {
+        const int t = std::max(base - threshold, 0);
+        const int weight = t * 255 / (256 - threshold);
+        tables.steps[threshold] = t | weight << 16;
+    }
+    for (int a = 0; a < 256; ++a)
+        tables.turns[a] =
+            static_cast<int32_t>((static_cast<uint32_t>(frame.tables->cosine[a]) & 0xFFFF) |
+                                 static_cast<uint32_t>(frame.tables->sine[a]) << 16);
+    for (int w = 0; w < 256; ++w) {
+        tables.weightPairs[w] = 0x0001000100010001ull * static_cast<uint64_t>((255 - w) | w << 8);
+        for (int k = 0; k < 4; ++k) {
+            tables.weightWords[w][k] = static_cast<uint16_t>(255 - w);
+            tables.weightWords[w][4 + k] = static_cast<uint16_t>(w);
+        }
+    }
+}
+
+#if TAVRELLE_X86
+namespace {
+
+/// (s * (255 - w) + o * w) / 255 per channel in 16-bit lanes (each sum at
+/// most 65025), then v / 255 == (v * 32897) >> 23. `words` holds 255 - w
+/// four times, then w four times.
+TAVRELLE_SSE2 inline uint32_t blendPixelSse2(uint32_t s, uint32_t o, const uint16_t* words) {
+    const __m128i both =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s)),
+                                             _mm_cvtsi32_si128(static_cast<int>(o))),
+                          _mm_setzero_si128());
+    const __m128i products =
+        _mm_mullo_epi16(both, _mm_load_si128(reinterpret_cast<const __m128i*>(words)));
+    const __m128i sum = _mm_add_epi16(products, _mm_unpackhi_epi64(products, products));
+    const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(-32639)), 7);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
+}
+
+struct BlendSse2 {
+    const FrameTables& tables;
+    TAVRELLE_SSE2 uint32_t operator()(uint32_t s, uint32_t o, uint32_t w) const {
+        return blendPixelSse2(s, o, tables.weightWords[w]);
+    }
+};
+
+TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                                const uint32_t* weights, const FrameTables& tables, int width) {
+    blendRowWith(row, moving, distances, weights, width, BlendSse2{tables});
+}
+
+/// Targets and weights one pixel at a time, in 32-bit arithmetic (the
+/// SSE2 version's: 32-bit x86 has no 64-bit registers).
+void rowTargetsScalar(const uint32_t* rule, int y, int width, int height, const FrameTables& tables,
+                      int32_t* distances, uint32_t* weights) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t entry = rule[x];
+        const int32_t step = tables.steps[(entry >> 16) & 0xFF];
+        const int32_t turn = tables.turns[entry & 0xFF];
+        const int32_t reach = static_cast<int32_t>((entry >> 8) & 0xFF) * (step & 0xFFFF);
+        const int32_t cosine = static_cast<int16_t>(turn & 0xFFFF);
+        const int32_t sine = turn >> 16;
+        // |table * D * t| < 2^27; the arithmetic shift is the floor division.
+        const int dx = (cosine * reach) >> 19, dy = (sine * reach) >> 19;
+        const int tx = x + dx, ty = y + dy;
+        const bool inside = (static_cast<unsigned>(tx) < static_cast<unsigned>(width)) &
+                            (static_cast<unsigned>(ty) < static_cast<unsigned>(height));
+        // For a target inside, |dy * width + dx| < width * height < 2^31.
+        distances[x] = inside ? dy * width + dx : kFlightSkipped;
+        weights[x] = static_cast<uint32_t>(step) >> 16;
+    }
+}
+
+} // namespace
+
+void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                     uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow) {
+    const int w = frame.width, h = frame.height;
+    auto* distances = reinterpret_cast<int32_t*>(scratch);
+    uint32_t* weights = scratch + w;
+    int copied = 0; // background rows copied into the work image so far
+    for (int yy = 0; yy < h; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &copied);
+        rowTargets(frame.rule + static_cast<size_t>(yy) * w, yy, w, h, tables, distances, weights);
+        blendRow(work + static_cast<size_t>(yy) * w, frame.moving->row(yy), distances, weights,
+                 tables, w);
+    }
+}
+
+void rebuildFlightSse2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
+    FrameTables tables;
+    fillFrameTables(tables, frame);
+    blendFlightRows(frame, tables, work, scratch, rowTargetsScalar, blendRowSse2);
+}
+#endif
+
 int64_t flightScratchValues(int width) {
     // Every version: a target and a weight per column.
     return 2 * static_cast<int64_t>(width < 0 ? 0 : width);
 }
 
-RebuildFlightFunction rebuildFlightFor(VectorLevel level) {
+RebuildFlightFunction rebuildFlightFor(CpuFeatures features) {
 #if TAVRELLE_X86
-    if (level == VectorLevel::Avx512)
+    if (hasFeatures(features, kAvx512Code))
         return rebuildFlightAvx512;
+    if (hasFeatures(features, kAvx2Code))
+        return rebuildFlightAvx2;
+    if (hasFeatures(features, kSse2Code))
+        return rebuildFlightSse2;
 #else
-    (void)level;
+    (void)features;
 #endif
     return rebuildFlightPortable;
 }
 
 void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
-    static const RebuildFlightFunction best = rebuildFlightFor(bestVectorLevel());
+    static const RebuildFlightFunction best = rebuildFlightFor(cpuFeatures());
     best(frame, work, scratch);
 }
 

@@ -72,8 +72,8 @@ void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 
 using RebuildFlightFunction = void (*)(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 
-/// The version of rebuildFlight written for `level`; below AVX-512 that is
-/// one portable version. Call it only where cpuRuns(level).
-RebuildFlightFunction rebuildFlightFor(VectorLevel level);
+/// The widest version of rebuildFlight whose extensions are all in
+/// `features`; without AVX-512 that is one portable version.
+RebuildFlightFunction rebuildFlightFor(CpuFeatures features);
 
 } // namespace tavrelle

@@ -1,5 +1,7 @@
 // The AVX-512 flight rebuild: every pixel's target and weight computed
-// sixteen at a time from per-frame tables, then the blends in pixel order.
+// sixteen at a time from per-frame tables, then the blends in pixel order
+// (blendFlightRows).
+#include "flight_blend.h"
 #include "flight_paths.h"
 
 #include "avx512_intrinsics.h"
@@ -9,33 +11,6 @@
 
 namespace tavrelle {
 namespace {
-
-/// Per-frame values that depend on one byte of a rule entry only.
-struct FrameTables {
-    /// By threshold T: t = max(base - T, 0) in the low half, the weight
-    /// t * 255 / (256 - T) (0..254) in the high half.
-    alignas(64) int32_t steps[256];
-    /// By direction: the cosine in the low half, the sine in the high half
-    /// (both -1024..1024).
-    alignas(64) int32_t turns[256];
-    /// By weight w: the byte pairs (255 - w, w) for four channels.
-    alignas(64) uint64_t weightPairs[256];
-};
-
-void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
-    const int base = frame.gather ? 255 - frame.phase : frame.phase;
-    for (int threshold = 0; threshold < 256; ++threshold) {
-        const int t = std::max(base - threshold, 0);
-        const int weight = t * 255 / (256 - threshold);
-        tables.steps[threshold] = t | weight << 16;
-    }
-    for (int a = 0; a < 256; ++a)
-        tables.turns[a] =
-            static_cast<int32_t>((static_cast<uint32_t>(frame.tables->cosine[a]) & 0xFFFF) |
-                                 static_cast<uint32_t>(frame.tables->sine[a]) << 16);
-    for (int w = 0; w < 256; ++w)
-        tables.weightPairs[w] = 0x0001000100010001ull * static_cast<uint64_t>((255 - w) | w << 8);
-}
 
 /// Sixteen pixels' targets from their rule entries: the displacement, the
 /// weight, and which targets lie inside the image.
@@ -95,46 +70,9 @@ TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int heig
     }
 }
 
-/// (s * (255 - w) + o * w) / 255 per channel: the bytes of s and o paired,
-/// moved to -128..127, multiplied by (255 - w, w) and summed to
-/// v - 255 * 128 (v <= 65025), then v / 255 == (v * 32897) >> 23.
-TAVRELLE_AVX512 inline uint32_t blendPixel(uint32_t s, uint32_t o, const uint64_t* weightPair) {
-    const __m128i pairs = _mm_xor_si128(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)),
-                                                          _mm_cvtsi32_si128(static_cast<int>(o))),
-                                        _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weightPair));
-    const __m128i sum = _mm_add_epi16(_mm_maddubs_epi16(weights, pairs), _mm_set1_epi16(32640));
-    const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(-32639)), 7);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
-}
-
-/// Blends every moving pixel into its target, row by row.
-TAVRELLE_AVX512 void blendRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
-                               uint32_t* scratch) {
-    const int w = frame.width, h = frame.height;
-    auto* distances = reinterpret_cast<int32_t*>(scratch);
-    uint32_t* weights = scratch + w;
-    int copied = 0; // background rows copied into the work image so far
-    for (int yy = 0; yy < h; ++yy) {
-        copyFlightBackgroundAhead(frame, work, yy, &copied);
-        uint32_t* row = work + static_cast<size_t>(yy) * w;
-        rowTargets(frame.rule + static_cast<size_t>(yy) * w, yy, w, h, tables, distances, weights);
-        const uint32_t* moving = frame.moving->row(yy);
-        // The targets' lines are asked for this many pixels ahead.
-        constexpr int kAhead = 64;
-        for (int xx = 0; xx < std::min(kAhead, w); ++xx)
-            if (distances[xx] != kFlightSkipped)
-                __builtin_prefetch(row + xx + distances[xx], 1, 3);
-        for (int xx = 0; xx < w; ++xx) {
-            const int ahead = xx + kAhead;
-            if (ahead < w && distances[ahead] != kFlightSkipped)
-                __builtin_prefetch(row + ahead + distances[ahead], 1, 3);
-            if (distances[xx] == kFlightSkipped)
-                continue;
-            uint32_t& target = row[xx + distances[xx]];
-            target = blendPixel(moving[xx], target, &tables.weightPairs[weights[xx]]);
-        }
-    }
+TAVRELLE_AVX512 void blendRow(uint32_t* row, const uint32_t* moving, const int32_t* distances,
+                              const uint32_t* weights, const FrameTables& tables, int width) {
+    blendRowWith(row, moving, distances, weights, width, BlendSsse3{tables});
 }
 
 } // namespace
@@ -143,7 +81,7 @@ TAVRELLE_AVX512 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* wor
                                          uint32_t* scratch) {
     FrameTables tables;
     fillFrameTables(tables, frame);
-    blendRows(frame, tables, work, scratch);
+    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRow);
 }
 
 } // namespace tavrelle

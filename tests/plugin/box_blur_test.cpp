@@ -48,7 +48,7 @@ Blurred blurBoth(const std::vector<uint32_t>& in, int w, int h, int rx, int ry, 
     std::vector<uint32_t> scratch(boxBlurScratchValues(w) + 1, 0xDEADBEEFu);
     // Scratch that starts at an odd place, as any allocation may.
     boxBlurReference(rows, w, h, rx, ry, result.plain.data(), sums.data());
-    boxBlurFor(level)(rows, w, h, rx, ry, result.fast.data(), scratch.data() + 1);
+    boxBlurFor(levelFeatures(level))(rows, w, h, rx, ry, result.fast.data(), scratch.data() + 1);
     EXPECT_EQ(result.plain.back(), 1u);
     EXPECT_EQ(result.fast.back(), 2u) << "wrote past the image";
     result.plain.pop_back();
@@ -251,7 +251,7 @@ TEST_P(BoxBlur, ReadsRowsOfAnyLayout) {
             LaidOutRows rows(in, w, h, layout);
             std::vector<uint32_t> out(in.size());
             std::vector<uint32_t> scratch(boxBlurScratchValues(w));
-            boxBlurFor(GetParam())(rows, w, h, rx, ry, out.data(), scratch.data());
+            boxBlurFor(features())(rows, w, h, rx, ry, out.data(), scratch.data());
             EXPECT_EQ(out, expected) << "radius " << rx << " padding " << layout.padding
                                      << " bottom-up " << layout.bottomUp;
             EXPECT_TRUE(rows.guardsIntact());

@@ -37,7 +37,7 @@ TEST(CrossFadePixel, BlendsEveryChannelTruncatingTowardZero) {
 class CrossFadeRowTest : public VectorLevelTest {};
 
 TEST_P(CrossFadeRowTest, MatchesThePlainKernelBitForBit) {
-    const CrossFadeRowFunction kernel = crossFadeRowFor(GetParam());
+    const CrossFadeRowFunction kernel = crossFadeRowFor(features());
     std::mt19937 random(11);
     for (int count : {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 33, 64, 255, 1000, 1921}) {
         // Starts 0 to 3 pixels into the buffers: rows of any alignment.
@@ -65,7 +65,7 @@ TEST_P(CrossFadeRowTest, MatchesThePlainKernelBitForBit) {
 }
 
 TEST_P(CrossFadeRowTest, EveryChannelPairAndPhaseMatchesThePixelRule) {
-    const CrossFadeRowFunction fast = crossFadeRowFor(GetParam());
+    const CrossFadeRowFunction fast = crossFadeRowFor(features());
     // All 256 x 256 channel pairs in every colour channel at once (each
     // channel runs through the pairs in an order of its own, so that a
     // channel taken from the wrong place shows), then in alpha (with its
@@ -98,7 +98,7 @@ TAVRELLE_ALL_VECTOR_LEVELS(CrossFadeRowTest);
 class CrossFadeSampledTest : public VectorLevelTest {};
 
 TEST_P(CrossFadeSampledTest, MatchesThePlainKernelBitForBit) {
-    const CrossFadeSampledFunction kernel = crossFadeSampledFor(GetParam());
+    const CrossFadeSampledFunction kernel = crossFadeSampledFor(features());
     std::mt19937 random(17);
     // Source rows of 40 pixels, sampled through maps that repeat, skip and
     // run backwards, as scaling about a centre does, and that touch the
@@ -138,11 +138,12 @@ TEST_P(CrossFadeSampledTest, MatchesThePlainKernelBitForBit) {
 }
 
 TEST_P(CrossFadeSampledTest, SamplesAtTheReachOfTwoVectorsAndTheRowsEnd) {
-    // Sixteen samples spread evenly over `reach` columns from column
-    // first = width - left: a reach of 31 stays within two vectors of the
-    // row from the first sample, 32 does not; the row ends 16, 17, 31, 32,
-    // 33 or 48 pixels after the first sample. Also with only 13 samples.
-    const CrossFadeSampledFunction kernel = crossFadeSampledFor(GetParam());
+    // Sixteen (or eight) samples spread evenly over `reach` columns from
+    // column first = width - left: a reach of 31 (15) stays within two
+    // vectors of the row from the first sample for sixteen (eight) samples,
+    // 32 (16) does not; the row ends 8 to 48 pixels after the first sample.
+    // Also with 13 and 5 samples, which end a row part-way into a vector.
+    const CrossFadeSampledFunction kernel = crossFadeSampledFor(features());
     constexpr int kWidth = 48;
     std::mt19937 random(19);
     std::vector<uint32_t> a(kWidth), b(kWidth);
@@ -150,14 +151,14 @@ TEST_P(CrossFadeSampledTest, SamplesAtTheReachOfTwoVectorsAndTheRowsEnd) {
         a[i] = random();
         b[i] = random();
     }
-    for (const int left : {16, 17, 31, 32, 33, 48})
-        for (const int reach : {15, 16, 30, 31, 32, 33})
-            for (const int count : {16, 13}) {
+    for (const int left : {8, 9, 15, 16, 17, 31, 32, 33, 48})
+        for (const int reach : {7, 8, 15, 16, 30, 31, 32, 33})
+            for (const int count : {16, 13, 8, 5}) {
                 if (reach >= left)
                     continue; // the last sample would lie past the row
                 std::vector<int32_t> columns(count);
                 for (int j = 0; j < count; ++j)
-                    columns[j] = kWidth - left + j * reach / 15;
+                    columns[j] = kWidth - left + j * reach / (count > 8 ? 15 : 7);
                 std::vector<uint32_t> plain(count + 1, 0xC0FFEEu), fast(count + 1, 0xC0FFEEu);
                 crossFadeSampledReference(a.data(), columns.data(), b.data(), columns.data(),
                                           kWidth, plain.data(), count, 77);

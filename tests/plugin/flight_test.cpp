@@ -74,7 +74,7 @@ TEST(FlightTarget, IndexesImagesOfMoreThan2To31Pixels) {
 class RebuildFlight : public VectorLevelTest {};
 
 TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
-    const RebuildFlightFunction fast = rebuildFlightFor(GetParam());
+    const RebuildFlightFunction fast = rebuildFlightFor(features());
     std::mt19937 random(13);
     FlightTables tables;
     fillFlightTables(tables);
@@ -144,7 +144,7 @@ TEST_P(RebuildFlight, LongestFlightsLandOnTheBackground) {
         const FlightFrame frame{&first, &second, rule.data(), &tables, w, h, 255, false};
         std::vector<uint32_t> plain(n), quick(n), scratch(flightScratchValues(w));
         rebuildFlightReference(frame, plain.data());
-        rebuildFlightFor(GetParam())(frame, quick.data(), scratch.data());
+        rebuildFlightFor(features())(frame, quick.data(), scratch.data());
         EXPECT_EQ(plain, quick) << "direction " << direction;
     }
 }
@@ -169,7 +169,7 @@ TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
         LaidOutRows moving(a, w, h, layout), background(b, w, h, layout);
         FlightFrame frame{&moving, &background, rule.data(), &tables, w, h, 150, false};
         std::vector<uint32_t> out(n), scratch(flightScratchValues(w));
-        rebuildFlightFor(GetParam())(frame, out.data(), scratch.data());
+        rebuildFlightFor(features())(frame, out.data(), scratch.data());
         EXPECT_EQ(out, expected) << "padding " << layout.padding << " bottom-up "
                                  << layout.bottomUp;
         EXPECT_TRUE(moving.guardsIntact() && background.guardsIntact());

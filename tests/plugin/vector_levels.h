@@ -1,5 +1,6 @@
-// Kernel tests run once per vector level; a level this processor lacks is
-// skipped with a message saying so.
+// Kernel tests run once per vector level, each kernel at the widest version
+// that level's extensions allow (features()); a level this processor lacks
+// is skipped with a message saying so.
 #pragma once
 
 #include "kernels/cpu.h"
@@ -17,6 +18,8 @@ protected:
             GTEST_SKIP() << "this processor does not run " << vectorLevelName(GetParam())
                          << " code; that version is not checked here";
     }
+    /// The extensions of the level under test.
+    static CpuFeatures features() { return levelFeatures(GetParam()); }
 };
 
 inline std::string vectorLevelTestName(const ::testing::TestParamInfo<VectorLevel>& info) {
@@ -29,6 +32,8 @@ inline std::string vectorLevelTestName(const ::testing::TestParamInfo<VectorLeve
         return "Avx2";
     case VectorLevel::Avx512:
         return "Avx512";
+    case VectorLevel::Avx512Vbmi:
+        return "Avx512Vbmi";
     }
     return "Unknown";
 }

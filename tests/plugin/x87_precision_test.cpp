@@ -43,7 +43,7 @@ TEST_P(X87BoxBlur, QuotientsStayExactInSinglePrecision) {
         std::vector<uint32_t> out(rows.pixels.size()), scratch(boxBlurScratchValues(n));
         {
             const SinglePrecisionX87 single;
-            boxBlurFor(GetParam())(source, n, rows.height, n, 0, out.data(), scratch.data());
+            boxBlurFor(features())(source, n, rows.height, n, 0, out.data(), scratch.data());
         }
         ASSERT_EQ(firstWrongMean(out, rows), "") << "window of " << n << " pixels";
     }

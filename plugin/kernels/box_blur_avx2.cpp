@@ -1,0 +1,521 @@
+// The AVX2 box blur: the plan of the AVX-512 version in 256-bit vectors.
+// Running column sums, then per row a prefix sum of the column sums, so
+// that each window sum is one subtraction: two pixels (eight 32-bit channel
+// sums) a vector, or four pixels in 16-bit lanes for small windows.
+#include "box_blur_paths.h"
+
+#if TAVRELLE_X86
+#include <immintrin.h>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace tavrelle {
+namespace {
+
+/// Two pixels of a row as eight 32-bit channel values.
+TAVRELLE_AVX2 inline __m256i widenTwo(const uint32_t* pixels) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)));
+}
+
+/// One pixel as four 32-bit channel values.
+TAVRELLE_AVX2 inline __m128i widenOne(const uint32_t* pixel) {
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(*pixel)));
+}
+
+/// Writes the running sums of four columns' sums (`low`, `high`) after
+/// `carry` to `prefix`, and moves the carry on: one addition on the
+/// carry's chain for the four.
+TAVRELLE_AVX2 inline void prefixFour(__m256i low, __m256i high, uint32_t* prefix, __m256i& carry) {
+    const __m256i first = _mm256_add_epi32(low, _mm256_permute2x128_si256(low, low, 0x08));
+    const __m256i second =
+        _mm256_add_epi32(_mm256_add_epi32(high, _mm256_permute2x128_si256(high, high, 0x08)),
+                         _mm256_permute2x128_si256(first, first, 0x11));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix), _mm256_add_epi32(first, carry));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 8), _mm256_add_epi32(second, carry));
+    carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(second, second, 0x11));
+}
+
+/// Adds the entering row and subtracts the leaving one (either may be
+/// absent) to the column sums of columns from..to - 1, and writes the
+/// running prefix of the column sums, per channel and modulo 2^32
+/// (differences of two prefixes are the window sums, below 2^32): `prefix`
+/// receives, four values per column, the sums of columns 0..x for
+/// x = from..to - 1. `carry` holds the sum of columns 0..from - 1 in both
+/// halves, and of columns 0..to - 1 after. `from` is even.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 void updateColumns(uint32_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                                 int from, int to, uint32_t* prefix, __m256i& carryInOut) {
+    __m256i carry = carryInOut; // in a register: the stores below may alias the reference
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        __m256i c[2];
+        for (int k = 0; k < 2; ++k) {
+            __m256i* s = reinterpret_cast<__m256i*>(sums + 4 * (x + 2 * k));
+            c[k] = _mm256_loadu_si256(s);
+            if (Enter)
+                c[k] = _mm256_add_epi32(c[k], widenTwo(entering + x + 2 * k));
+            if (Leave)
+                c[k] = _mm256_sub_epi32(c[k], widenTwo(leaving + x + 2 * k));
+            _mm256_storeu_si256(s, c[k]);
+        }
+        prefixFour(c[0], c[1], prefix + 4 * (x - from), carry);
+    }
+    for (; x + 2 <= to; x += 2) {
+        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
+        if (Enter)
+            c = _mm256_add_epi32(c, widenTwo(entering + x));
+        if (Leave)
+            c = _mm256_sub_epi32(c, widenTwo(leaving + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
+        // The second column's running sum: its sums plus the first's.
+        const __m256i running = _mm256_add_epi32(c, _mm256_permute2x128_si256(c, c, 0x08));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x - from)),
+                            _mm256_add_epi32(running, carry));
+        carry = _mm256_add_epi32(carry, _mm256_permute2x128_si256(running, running, 0x11));
+    }
+    if (x < to) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * x));
+        if (Enter)
+            c = _mm_add_epi32(c, widenOne(entering + x));
+        if (Leave)
+            c = _mm_sub_epi32(c, widenOne(leaving + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * x), c);
+        const __m128i running = _mm_add_epi32(c, _mm256_castsi256_si128(carry));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (x - from)), running);
+        carry = _mm256_broadcastsi128_si256(running);
+    }
+    carryInOut = carry;
+}
+
+/// The 16-bit sums of the four columns from x on, moved by the entering
+/// and leaving rows (where present) and stored.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 inline __m256i moveSixteen(uint16_t* sums, const uint32_t* entering,
+                                         const uint32_t* leaving, int x) {
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
+    if (Enter)
+        c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(entering + x))));
+    if (Leave)
+        c = _mm256_sub_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(leaving + x))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), c);
+    return c;
+}
+
+/// moveSixteen for the `count` (1..3) columns from x on at a row's end,
+/// through copies padded with zeros: the sums past the row come out 0.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 __m256i moveSixteenAtEnd(uint16_t* sums, const uint32_t* entering,
+                                       const uint32_t* leaving, int x, int count) {
+    alignas(32) uint16_t tailSums[16] = {};
+    alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
+    std::copy(sums + 4 * x, sums + 4 * (x + count), tailSums);
+    if (Enter)
+        std::copy(entering + x, entering + x + count, tailEntering);
+    if (Leave)
+        std::copy(leaving + x, leaving + x + count, tailLeaving);
+    const __m256i c = moveSixteen<Enter, Leave>(tailSums, tailEntering, tailLeaving, 0);
+    std::copy(tailSums, tailSums + 4 * count, sums + 4 * x);
+    return c;
+}
+
+/// prefixFour of four columns' 16-bit sums.
+TAVRELLE_AVX2 inline void prefixFourWide(__m256i c, uint32_t* prefix, __m256i& carry) {
+    prefixFour(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(c)),
+               _mm256_cvtepu16_epi32(_mm256_extracti128_si256(c, 1)), prefix, carry);
+}
+
+/// updateColumns with 16-bit column sums (windows of at most 257 rows, so
+/// that 255 times the rows fits). `from` is a multiple of four.
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 void updateColumns(uint16_t* sums, const uint32_t* entering, const uint32_t* leaving,
+                                 int from, int to, uint32_t* prefix, __m256i& carryInOut) {
+    __m256i carry = carryInOut;
+    int x = from;
+    for (; x + 4 <= to; x += 4)
+        prefixFourWide(moveSixteen<Enter, Leave>(sums, entering, leaving, x),
+                       prefix + 4 * (x - from), carry);
+    // The prefix of the padding repeats the row's sum.
+    if (x < to)
+        prefixFourWide(moveSixteenAtEnd<Enter, Leave>(sums, entering, leaving, x, to - x),
+                       prefix + 4 * (x - from), carry);
+    carryInOut = carry;
+}
+
+/// Two columns' factors from a table of one float per column, each
+/// repeated over the column's four channels.
+TAVRELLE_AVX2 inline __m256 twoColumns(const float* table) {
+    const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table)));
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair),
+                                    _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+}
+
+/// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
+struct FloatDivide : FloatFactors {
+    __m256 wholeVector;
+    TAVRELLE_AVX2 explicit FloatDivide(void* space)
+        : FloatFactors(space), wholeVector(_mm256_setzero_ps()) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        FloatFactors::setRows(rows, edges, rx, width);
+        wholeVector = _mm256_set1_ps(whole);
+    }
+    TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 factors) {
+        return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), factors));
+    }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const { return apply(sums, wholeVector); }
+    TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
+        return apply(sums, twoColumns(table + x));
+    }
+};
+
+/// Windows of up to kCorrectedWindowLimit pixels: the quotient corrected by
+/// one where t * n > S.
+struct CorrectedFloatDivide : CorrectedFactors {
+    __m256 wholeReciprocalVector, wholeCountVector;
+    TAVRELLE_AVX2 explicit CorrectedFloatDivide(void* space)
+        : CorrectedFactors(space), wholeReciprocalVector(_mm256_setzero_ps()),
+          wholeCountVector(_mm256_setzero_ps()) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        CorrectedFactors::setRows(rows, edges, rx, width);
+        wholeReciprocalVector = _mm256_set1_ps(wholeReciprocal);
+        wholeCountVector = _mm256_set1_ps(wholeCount);
+    }
+    TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256 count) {
+        const __m256 s = _mm256_cvtepi32_ps(sums);
+        const __m256 t =
+            _mm256_round_ps(_mm256_mul_ps(s, reciprocal), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 over = _mm256_cmp_ps(_mm256_mul_ps(t, count), s, _CMP_GT_OQ);
+        // over is -1 where the quotient is one too large.
+        return _mm256_add_epi32(_mm256_cvttps_epi32(t), _mm256_castps_si256(over));
+    }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
+        return apply(sums, wholeReciprocalVector, wholeCountVector);
+    }
+    TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
+        const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));
+        return apply(sums,
+                     _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
+                     _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)));
+    }
+};
+
+/// Larger windows, in double precision: see kDoubleBias.
+struct DoubleDivide : DoubleFactors {
+    __m256d wholeVector, wholeOffsetVector;
+    TAVRELLE_AVX2 explicit DoubleDivide(void* space)
+        : DoubleFactors(space), wholeVector(_mm256_setzero_pd()),
+          wholeOffsetVector(_mm256_setzero_pd()) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+        DoubleFactors::setRows(rows, edges, rx, width);
+        wholeVector = _mm256_set1_pd(whole);
+        wholeOffsetVector = _mm256_set1_pd(wholeOffset);
+    }
+    /// Four unsigned sums' quotients.
+    TAVRELLE_AVX2 static __m128i quotients(__m128i shifted, __m256d factor, __m256d offset) {
+        return _mm256_cvttpd_epi32(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(shifted), factor), offset));
+    }
+    TAVRELLE_AVX2 static __m256i both(__m256i sums, __m256d lowFactor, __m256d lowOffset,
+                                      __m256d highFactor, __m256d highOffset) {
+        const __m256i shifted = _mm256_xor_si256(sums, _mm256_set1_epi32(INT32_MIN));
+        return _mm256_setr_m128i(
+            quotients(_mm256_castsi256_si128(shifted), lowFactor, lowOffset),
+            quotients(_mm256_extracti128_si256(shifted, 1), highFactor, highOffset));
+    }
+    TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
+        return both(sums, wholeVector, wholeOffsetVector, wholeVector, wholeOffsetVector);
+    }
+    TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
+        return both(sums, _mm256_broadcast_sd(factors + x), _mm256_broadcast_sd(offsets + x),
+                    _mm256_broadcast_sd(factors + x + 1), _mm256_broadcast_sd(offsets + x + 1));
+    }
+};
+
+/// Adds a row to the column sums (the rows above the first window's end).
+TAVRELLE_AVX2 void addToSums(uint32_t* sums, const uint32_t* row, int width) {
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        __m256i* s = reinterpret_cast<__m256i*>(sums + 4 * x);
+        _mm256_storeu_si256(s, _mm256_add_epi32(_mm256_loadu_si256(s), widenTwo(row + x)));
+    }
+    if (x < width) {
+        __m128i* s = reinterpret_cast<__m128i*>(sums + 4 * x);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), widenOne(row + x)));
+    }
+}
+
+TAVRELLE_AVX2 void addToSums(uint16_t* sums, const uint32_t* row, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+        moveSixteen<true, false>(sums, row, nullptr, x);
+    for (; x < width; ++x)
+        for (int k = 0; k < 4; ++k)
+            sums[4 * x + k] = static_cast<uint16_t>(sums[4 * x + k] + ((row[x] >> (8 * k)) & 0xFF));
+}
+
+/// The window sums of two pixels from the prefix: the window sum of pixel
+/// x is prefix[x + rx] - prefix[x - rx - 1] (prefix[i]: the sum of columns
+/// 0..i, zero left of the image, the row's sum right of it). `low` points
+/// at prefix[x - rx - 1], `high` at prefix[x + rx].
+TAVRELLE_AVX2 inline __m256i windowSums(const uint32_t* low, const uint32_t* high) {
+    return _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
+}
+
+/// Eight means of two pixels each, in the order pixels 0, 2, 4, 6, 1, 3,
+/// 5, 7, packed into bytes: packing interleaves by 128-bit lanes.
+TAVRELLE_AVX2 inline __m256i packMeans(__m256i a, __m256i b, __m256i c, __m256i d) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    return _mm256_permutevar8x32_epi32(
+        _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, d)), order);
+}
+
+/// The vector work of one output row (sweepRow), with column sums of 32 or
+/// 16 bits.
+template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum> {
+    static constexpr int kGroup = 8;
+    static constexpr int kPixels = 2;
+    __m256i carry;
+    TAVRELLE_AVX2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
+        : RowParts<Divide, Sum>(parts), carry(_mm256_setzero_si256()) {}
+    static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
+    TAVRELLE_AVX2 void sweep(int width, int rx, PrefixWindow& prefix) {
+        sweepRow(*this, width, rx, prefix);
+    }
+    TAVRELLE_AVX2 void update(int from, int to, uint32_t* at) {
+        using Update =
+            void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m256i&);
+        byRowsPresent<Update>(this->entering, this->leaving, updateColumns<true, true>,
+                              updateColumns<true, false>, updateColumns<false, true>,
+                              updateColumns<false, false>)(this->sums, this->entering,
+                                                           this->leaving, from, to, at, carry);
+    }
+    TAVRELLE_AVX2 void total(uint32_t* at, int entries) {
+        for (int k = 0; k < entries; k += 2)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 4 * k), carry);
+    }
+    /// The means of pixels x and x + 1, whose windows may be clipped; `low`
+    /// points at prefix[x - rx - 1], `high` at prefix[x + rx].
+    TAVRELLE_AVX2 static __m256i anyMeans(const Divide& d, const RowParts<Divide, Sum>& row,
+                                          const uint32_t* low, const uint32_t* high, int x) {
+        const __m256i windowSum = windowSums(low, high);
+        return x >= row.wholeFrom && x + 2 <= row.wholeTo ? d.wholeMeans(windowSum)
+                                                          : d.columnMeans(windowSum, x);
+    }
+    /// Eight pixels from x on.
+    TAVRELLE_AVX2 static __m256i anyMeans8(const Divide& d, const RowParts<Divide, Sum>& row,
+                                           const uint32_t* low, const uint32_t* high, int x) {
+        return packMeans(anyMeans(d, row, low, high, x), anyMeans(d, row, low + 8, high + 8, x + 2),
+                         anyMeans(d, row, low + 16, high + 16, x + 4),
+                         anyMeans(d, row, low + 24, high + 24, x + 6));
+    }
+    /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
+    TAVRELLE_AVX2 void means(const uint32_t* low, int from, int to) const {
+        // Copies, which the compiler keeps in registers: the stores of the
+        // output might otherwise overwrite the row's values and factors for
+        // all it knows, so it would load them again for every vector.
+        const Divide d = this->divide;
+        const RowParts<Divide, Sum> row = *this;
+        uint32_t* out = row.target;
+        const uint32_t* high = low + 4 * (2 * row.rx + 1);
+        // Pixels of clipped windows, eight at a time, while any is left of
+        // the whole windows; then eight of whole windows at a time; then
+        // the rest.
+        int x = from;
+        for (; x + 8 <= to && x < row.wholeFrom; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                anyMeans8(d, row, low, high, x));
+        const int wholeEnd = std::min(to, row.wholeTo);
+        for (; x + 8 <= wholeEnd; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                packMeans(d.wholeMeans(windowSums(low, high)),
+                                          d.wholeMeans(windowSums(low + 8, high + 8)),
+                                          d.wholeMeans(windowSums(low + 16, high + 16)),
+                                          d.wholeMeans(windowSums(low + 24, high + 24))));
+        for (; x + 8 <= to; x += 8, low += 32, high += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                anyMeans8(d, row, low, high, x));
+        for (; x < to; x += 2, low += 8, high += 8) {
+            const __m256i m = anyMeans(d, row, low, high, x);
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(m, m), m);
+            out[x] = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
+            if (x + 1 < to)
+                out[x + 1] = static_cast<uint32_t>(_mm256_extract_epi32(bytes, 4));
+        }
+    }
+};
+
+// Small windows, in 16-bit lanes: four pixels a vector.
+
+/// The running sums of four columns' 16-bit sums from the first of them.
+TAVRELLE_AVX2 inline __m256i shortRunning(__m256i c) {
+    // A pixel's four sums are one 64-bit lane: within each half, then the
+    // first half's total into the second.
+    c = _mm256_add_epi16(c, _mm256_slli_si256(c, 8));
+    return _mm256_add_epi16(
+        c, _mm256_blend_epi32(_mm256_setzero_si256(), _mm256_permute4x64_epi64(c, 0x55), 0xF0));
+}
+
+/// Adds the entering row and subtracts the leaving one to the 16-bit
+/// column sums, and writes prefix[1..width + 3]: prefix[i] is the sum of
+/// columns 0..i - 1 (modulo 2^16).
+template <bool Enter, bool Leave>
+TAVRELLE_AVX2 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
+                                      const uint32_t* leaving, int width, uint16_t* prefix) {
+    __m256i carry = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m256i running = shortRunning(moveSixteen<Enter, Leave>(sums, entering, leaving, x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x + 1)),
+                            _mm256_add_epi16(running, carry));
+        carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(running, 0xFF));
+    }
+    if (x < width) {
+        const __m256i running =
+            shortRunning(moveSixteenAtEnd<Enter, Leave>(sums, entering, leaving, x, width - x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * (x + 1)),
+                            _mm256_add_epi16(running, carry));
+    }
+}
+
+/// Divisors of one row: a multiplier and shift for the columns of whole
+/// windows, single-precision factors (the float just above 1 / n) for the
+/// others.
+struct ShortRowDivisors {
+    const float* factors; ///< one per column
+    __m256i wholeMultiplier;
+    __m128i wholeShift;
+    int wholeFrom, wholeTo;
+};
+
+/// Four pixels' means from their 16-bit window sums, for windows of
+/// `d.whole` pixels.
+TAVRELLE_AVX2 inline __m256i shortWholeMeans(const uint16_t* low, const uint16_t* high,
+                                             __m256i multiplier, __m128i shift) {
+    const __m256i sums =
+        _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
+    return _mm256_srl_epi16(_mm256_mulhi_epu16(sums, multiplier), shift);
+}
+
+/// Four pixels' means from their 16-bit window sums, any window: pixel x
+/// is low = prefix[x - rx] from `padded`.
+TAVRELLE_AVX2 inline __m256i shortMeans(const uint16_t* padded, const ShortRowDivisors& d, int x,
+                                        int rx) {
+    const uint16_t* low = padded + 4 * x;
+    const uint16_t* high = low + 4 * (2 * rx + 1);
+    if (x >= d.wholeFrom && x + 4 <= d.wholeTo)
+        return shortWholeMeans(low, high, d.wholeMultiplier, d.wholeShift);
+    const __m256i sums =
+        _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low)));
+    // Every window here has at most kShortWindowLimit pixels, far below
+    // kFloatWindowLimit.
+    const __m256i lowMeans = FloatDivide::apply(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(sums)),
+                                                twoColumns(d.factors + x));
+    const __m256i highMeans = FloatDivide::apply(
+        _mm256_cvtepu16_epi32(_mm256_extracti128_si256(sums, 1)), twoColumns(d.factors + x + 2));
+    // The pack interleaves by 128-bit lanes: pixels 0, 2, then 1, 3.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lowMeans, highMeans), 0xD8);
+}
+
+/// Eight pixels' means as bytes, in order.
+TAVRELLE_AVX2 inline __m256i packShortMeans(__m256i a, __m256i b) {
+    // The pack interleaves by 128-bit lanes: pixels 0, 1, 4, 5, 2, 3, 6, 7.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+}
+
+TAVRELLE_AVX2 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors& divisors,
+                                  int width, int rx, uint32_t* out) {
+    const ShortRowDivisors d = divisors;
+    int x = 0;
+    // Eight pixels at a time, as the AVX2 32-bit rows: clipped windows
+    // left, whole windows, clipped windows right, then the rest.
+    for (; x + 8 <= width && x < d.wholeFrom; x += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            packShortMeans(shortMeans(padded, d, x, rx), shortMeans(padded, d, x + 4, rx)));
+    const uint16_t* low = padded + 4 * x;
+    const uint16_t* high = low + 4 * (2 * rx + 1);
+    for (; x + 8 <= d.wholeTo; x += 8, low += 32, high += 32)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            packShortMeans(shortWholeMeans(low, high, d.wholeMultiplier, d.wholeShift),
+                           shortWholeMeans(low + 16, high + 16, d.wholeMultiplier, d.wholeShift)));
+    for (; x + 8 <= width; x += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            packShortMeans(shortMeans(padded, d, x, rx), shortMeans(padded, d, x + 4, rx)));
+    for (; x < width; x += 4) {
+        const __m256i m = shortMeans(padded, d, x, rx);
+        const __m128i bytes = _mm256_castsi256_si128(packShortMeans(m, m));
+        const __m128i lanes =
+            _mm_cmpgt_epi32(_mm_set1_epi32(width - x), _mm_setr_epi32(0, 1, 2, 3));
+        _mm_maskstore_epi32(reinterpret_cast<int*>(out + x), lanes, bytes);
+    }
+}
+
+/// The 16-bit rows' vector work (blurShortRowsWith).
+class ShortRows : ShortRowParts {
+public:
+    TAVRELLE_AVX2 ShortRows(uint32_t* space, int width, int rx)
+        : ShortRowParts(space, width, rx), divisors_{static_cast<float*>(scratch.factors),
+                                                     _mm256_setzero_si256(), _mm_setzero_si128(),
+                                                     std::min(rx, width), width - rx} {}
+    TAVRELLE_AVX2 void update(const uint32_t* entering, const uint32_t* leaving) {
+        using Update = void (*)(uint16_t*, const uint32_t*, const uint32_t*, int, uint16_t*);
+        byRowsPresent<Update>(entering, leaving, updateShortColumns<true, true>,
+                              updateShortColumns<true, false>, updateShortColumns<false, true>,
+                              updateShortColumns<false, false>)(sums, entering, leaving, width,
+                                                                prefix);
+    }
+    TAVRELLE_AVX2 void setRows(int rows) {
+        const int wholeFrom = divisors_.wholeFrom, wholeTo = divisors_.wholeTo;
+        const ShortDivisor whole = shortDivisor(rows * clippedSpan(wholeFrom, rx, width));
+        divisors_.wholeMultiplier = _mm256_set1_epi16(static_cast<short>(whole.multiplier));
+        divisors_.wholeShift = _mm_cvtsi32_si128(whole.shift);
+        // The groups of four that reach a column of a clipped window.
+        auto* factors = static_cast<float*>(scratch.factors);
+        for (int x = 0; x < width + 4; ++x) {
+            if (x == (wholeFrom & ~3) + 4 && ((wholeTo - 4) & ~3) > x)
+                x = (wholeTo - 4) & ~3; // skip the groups of whole windows
+            factors[x] = reciprocalAbove(columnCount(x, rows, rx, width));
+        }
+    }
+    TAVRELLE_AVX2 void means(uint32_t* target) {
+        // The row's sum right of the image.
+        const __m256i total = _mm256_broadcastq_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(prefix + 4 * width)));
+        for (int i = width + 1; i <= width + rx + 7; i += 4)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 4 * i), total);
+        shortWindowRow(padded, divisors_, width, rx, target);
+    }
+
+private:
+    ShortRowDivisors divisors_;
+};
+
+} // namespace
+
+TAVRELLE_AVX2 void boxBlurAvx2(RowSource& source, int width, int height, int rx, int ry,
+                               uint32_t* out, uint32_t* scratch) {
+    switch (blurDivision(width, height, rx, ry)) {
+    case BlurDivision::Short:
+        blurShortRowsWith<ShortRows>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Float:
+        blurRowsOf<SweptRow, FloatDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Corrected:
+        blurRowsOf<SweptRow, CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    case BlurDivision::Double:
+        blurRowsOf<SweptRow, DoubleDivide>(source, width, height, rx, ry, out, scratch);
+        break;
+    }
+}
+
+} // namespace tavrelle
+#endif
