@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,5 +90,10 @@ public:
 
 /// Where tests put screenshots: build/screenshots.
 std::string screenshotPath(const std::string& name);
+
+/// Runs `act` with the real message boxes: the first box it opens is
+/// grabbed to screenshotPath(`name`) and left with Escape (the question's
+/// "取消"). Returns the box's text; afterwards boxes fail the test again.
+QString screenshotOfBox(const std::string& name, const std::function<void()>& act);
 
 } // namespace quorvale_test
