@@ -225,28 +225,15 @@ TEST_F(AnimScriptPageTest, UnreadableBaseImageIsReported) {
 
 TEST_F(AnimScriptPageTest, ALoadOverUnsavedChangesAsksFirst) {
     const QString sheet = makeSheet("sheet.png"), other = makeSheet("other.png");
-    struct Case {
-        const char* what;
-        SaveAnswer answer;
-        bool loaded, saved;
-    };
-    for (const Case& c : {Case{"取消", SaveAnswer::Cancel, false, false},
-                          Case{"不保存", SaveAnswer::DontSave, true, false},
-                          Case{"保存", SaveAnswer::Save, true, true}}) {
+    for (const quorvale_test::LoadAnswer& c : quorvale_test::kLoadAnswers) {
         SCOPED_TRACE(c.what);
         fs::remove(file("sheet.kasd"));
         load(sheet);
         typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
         putSegment(QStringLiteral("c"));
         ASSERT_TRUE(page_->hasUnsavedChanges());
-        {
-            quorvale_test::QuestionRecorder questions({c.answer});
-            load(other);
-            ASSERT_EQ(questions.questions.size(), 1u);
-            EXPECT_EQ(questions.questions[0].title, QStringLiteral("Quorvale"));
-            EXPECT_EQ(questions.questions[0].text,
-                      QStringLiteral("“动画脚本(.asd)文件”中的修改尚未保存，是否保存？"));
-        }
+        quorvale_test::answerTheLoadQuestion(QStringLiteral("动画脚本(.asd)文件"), c.answer,
+                                             [&] { load(other); });
         EXPECT_EQ(page_->project().imagePath, (c.loaded ? other : sheet).toStdString());
         EXPECT_EQ(segmentLabels(), c.loaded ? QStringList() : QStringList{"c"});
         EXPECT_EQ(page_->hasUnsavedChanges(), !c.loaded);

@@ -453,14 +453,7 @@ TEST_F(CharCardPageTest, ListColumnsLineUp) {
 
 TEST_F(CharCardPageTest, ALoadOverUnsavedChangesAsksFirst) {
     const QString card = makeCard("card.png"), other = makeCard("other.png");
-    struct Case {
-        const char* what;
-        SaveAnswer answer;
-        bool loaded, saved;
-    };
-    for (const Case& c : {Case{"取消", SaveAnswer::Cancel, false, false},
-                          Case{"不保存", SaveAnswer::DontSave, true, false},
-                          Case{"保存", SaveAnswer::Save, true, true}}) {
+    for (const quorvale_test::LoadAnswer& c : quorvale_test::kLoadAnswers) {
         SCOPED_TRACE(c.what);
         fs::remove(dir_ + "/card.acd");
         load(card);
@@ -470,14 +463,8 @@ TEST_F(CharCardPageTest, ALoadOverUnsavedChangesAsksFirst) {
         click(1032);
         ASSERT_TRUE(page_->hasUnsavedChanges());
         const int32_t slot = page_->imageSlot();
-        {
-            quorvale_test::QuestionRecorder questions({c.answer});
-            load(other);
-            ASSERT_EQ(questions.questions.size(), 1u);
-            EXPECT_EQ(questions.questions[0].title, QStringLiteral("Quorvale"));
-            EXPECT_EQ(questions.questions[0].text,
-                      QStringLiteral("“字符卡”中的修改尚未保存，是否保存？"));
-        }
+        quorvale_test::answerTheLoadQuestion(QStringLiteral("字符卡"), c.answer,
+                                             [&] { load(other); });
         EXPECT_EQ(page_->card().imagePath, (c.loaded ? other : card).toStdString());
         EXPECT_EQ(page_->card().isSet(33), !c.loaded);
         EXPECT_EQ(page_->hasUnsavedChanges(), !c.loaded);

@@ -66,6 +66,16 @@ std::string screenshotPath(const std::string& name) {
     return (dir / name).string();
 }
 
+void answerTheLoadQuestion(const QString& pageName, quorvale::SaveAnswer answer,
+                           const std::function<void()>& load) {
+    QuestionRecorder questions({answer});
+    load();
+    ASSERT_EQ(questions.questions.size(), 1u);
+    EXPECT_EQ(questions.questions[0].title, QStringLiteral("Quorvale"));
+    EXPECT_EQ(questions.questions[0].text,
+              QStringLiteral("“%1”中的修改尚未保存，是否保存？").arg(pageName));
+}
+
 QString screenshotOfBox(const std::string& name, const std::function<void()>& act) {
     quorvale::setMessageHandler({});
     quorvale::setSaveQuestionHandler({});

@@ -50,6 +50,24 @@ private:
     std::vector<quorvale::SaveAnswer> answers_;
 };
 
+/// The answers to the question a load over unsaved changes asks: whether
+/// the load then takes place, and whether the changes are saved first.
+struct LoadAnswer {
+    const char* what;
+    quorvale::SaveAnswer answer;
+    bool loaded, saved;
+};
+inline const LoadAnswer kLoadAnswers[] = {
+    {"取消", quorvale::SaveAnswer::Cancel, false, false},
+    {"不保存", quorvale::SaveAnswer::DontSave, true, false},
+    {"保存", quorvale::SaveAnswer::Save, true, true},
+};
+
+/// Runs `load`, answering `answer` to the one question it must ask: whether
+/// to save the changes of the page named `pageName`.
+void answerTheLoadQuestion(const QString& pageName, quorvale::SaveAnswer answer,
+                           const std::function<void()>& load);
+
 /// A frame list of `count` frames with keyframes at the given indices.
 class TestFrames : public quorvale::FrameList {
 public:

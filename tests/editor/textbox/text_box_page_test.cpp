@@ -365,14 +365,9 @@ TEST_F(TextBoxPageTest, ALoadOverUnsavedChangesAsksFirst) {
         load(fourStyles());
         clickEntry(3);
         click(1086);
-        {
-            quorvale_test::QuestionRecorder questions({c.answer});
+        quorvale_test::answerTheLoadQuestion(QStringLiteral("文字框设定文件"), c.answer, [&] {
             load(c.sameFile ? QString::fromStdString(dir_ + "textset.ks") : other);
-            ASSERT_EQ(questions.questions.size(), 1u);
-            EXPECT_EQ(questions.questions[0].title, QStringLiteral("Quorvale"));
-            EXPECT_EQ(questions.questions[0].text,
-                      QStringLiteral("“文字框设定文件”中的修改尚未保存，是否保存？"));
-        }
+        });
         EXPECT_EQ(entries(), c.shown);
         const bool cancelled = c.answer == SaveAnswer::Cancel;
         EXPECT_EQ(page_->hasUnsavedChanges(), cancelled);
