@@ -1,5 +1,6 @@
 #include "anim_script_page.h"
 
+#include "../common/file_names.h"
 #include "../forms/dialogs.h"
 #include "../forms/drop_down.h"
 #include "../forms/form_view.h"
@@ -149,7 +150,10 @@ void AnimScriptPage::imageLoaded(const std::string& file) {
 
     project_.startImage(file, imageSlot() >= 0, hasCellImage);
     clearTimeline();
-    project_.loadProject();
+    const LoadResult read = project_.loadProject();
+    if (read.damaged() && project_.hasImage())
+        reportDamagedProject(besideImage(file, ".kasd"),
+                             QStringLiteral("只读入了其中完整的 %1 个片段。").arg(read.records));
     refillSegmentList();
     form().get<QComboBox>(kMode)->setCurrentIndex(0);
     onModeChanged();
@@ -185,7 +189,8 @@ void AnimScriptPage::onAddSegment() {
     const std::u16string label = box(kLabel)->text().toStdU16String();
     if (!AnimProject::acceptsSegment(label, state_.layout))
         return;
-    record(history(), new PutSegmentCommand(project_, label, state_.layout, *this));
+    if (!takeChange(new PutSegmentCommand(project_, label, state_.layout, *this)))
+        return;
     state_.layoutMatches = true;
     refillSegmentList();
 }
@@ -196,7 +201,7 @@ void AnimScriptPage::onDeleteSegment() {
         return;
     const std::u16string label = item->text().toStdU16String();
     if (project_.segments.find(label))
-        record(history(), new DeleteSegmentCommand(project_, label, *this));
+        takeChange(new DeleteSegmentCommand(project_, label, *this));
     // No segment stays chosen, whichever was deleted.
     state_.current.reset();
     clearTimeline();
@@ -235,9 +240,8 @@ void AnimScriptPage::onChooseSegment() {
 void AnimScriptPage::onSetDuration() {
     if (!currentSegment())
         return;
-    record(history(),
-           new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
-                                  form().get<QCheckBox>(kLoop)->isChecked(), *this));
+    takeChange(new SetDurationCommand(project_, *state_.current, form().numberValue(kDuration),
+                                      form().get<QCheckBox>(kLoop)->isChecked(), *this));
     setTimeline(nullptr, -1);
 }
 
@@ -315,10 +319,9 @@ void AnimScriptPage::onAddKeyframe() {
     const int32_t frame = host() ? host()->sliderPosition() : -1;
     if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
-    record(history(),
-           new SetKeyframeCommand(project_, *state_.current, frame,
-                                  AnimKeyframe{state_.selectedCell, state_.destX, state_.destY},
-                                  keyframeEdit_ == KeyframeEdit::Nudged, *this));
+    takeChange(new SetKeyframeCommand(project_, *state_.current, frame,
+                                      AnimKeyframe{state_.selectedCell, state_.destX, state_.destY},
+                                      keyframeEdit_ == KeyframeEdit::Nudged, *this));
     setTimeline(nullptr, -1);
     keyframeEdit_ = KeyframeEdit::None;
 }
@@ -329,7 +332,7 @@ void AnimScriptPage::onDeleteKeyframe() {
     if (!segment || frame < 0 || frame >= segment->frameCount())
         return;
     if (segment->keyframeAt(frame))
-        record(history(), new DeleteKeyframeCommand(project_, *state_.current, frame, *this));
+        takeChange(new DeleteKeyframeCommand(project_, *state_.current, frame, *this));
     setTimeline(nullptr, -1);
 }
 
@@ -396,17 +399,28 @@ bool AnimScriptPage::eventFilter(QObject* watched, QEvent* event) {
     return EditorPage::eventFilter(watched, event);
 }
 
+bool AnimScriptPage::takeChange(PageCommand* command) {
+    std::unique_ptr<PageCommand> owned(command);
+    if (!project_.hasImage())
+        return false;
+    record(history(), owned.release());
+    return true;
+}
+
 bool AnimScriptPage::saveProject() {
+    if (!imageToWriteBeside(true))
+        return false;
     if (!project_.saveProject()) {
         showMessage(this, applicationName(), QStringLiteral("保存失败!"));
         return false;
     }
-    if (project_.hasImage()) // written: the history's point of the last save
-        history().setClean();
+    history().setClean();
     return true;
 }
 
 void AnimScriptPage::exportScript() {
+    if (!imageToWriteBeside(false))
+        return;
     switch (project_.exportScript()) {
     case ExportResult::Written:
         history().setClean();

@@ -91,6 +91,9 @@ private:
     void onChooseCell();
     void onAddKeyframe();
     void onDeleteKeyframe();
+    /// Makes `command`'s change as a step of the history, when there is an
+    /// image to save it beside; without one no change is taken (false).
+    bool takeChange(PageCommand* command);
     /// The "保存" button: false (and the author told) when it failed.
     bool saveProject();
     void exportScript();

@@ -92,8 +92,9 @@ LoadResult loadProjectFile(const std::string& path, SegmentTable& table) {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes))
         return {};
-    return {readProject(bytes.data(), bytes.size(), table).whole ? FileCondition::Whole
-                                                                 : FileCondition::Damaged};
+    const auto read = readProject(bytes.data(), bytes.size(), table);
+    return {read.whole ? FileCondition::Whole : FileCondition::Damaged,
+            static_cast<int64_t>(read.segments)};
 }
 
 } // namespace quorvale

@@ -4,6 +4,7 @@
 #include "../common/little_endian.h"
 #include "../common/safe_write.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvale {
@@ -65,10 +66,12 @@ LoadResult loadCardProject(CharCard& card) {
     std::vector<uint8_t> bytes;
     LoadResult result;
     // One byte more than a whole file tells a longer one.
-    if (readWholeFile(besideImage(card.imagePath, ".acd"), bytes, kCardProjectSize + 1))
+    if (readWholeFile(besideImage(card.imagePath, ".acd"), bytes, kCardProjectSize + 1)) {
         result.condition = readCardProject(bytes.data(), bytes.size(), card)
                                ? FileCondition::Whole
                                : FileCondition::Damaged;
+        result.records = static_cast<int64_t>(std::min(bytes.size(), kCardProjectSize) / 16);
+    }
     card.projectFile.loaded(result);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "char_card_page.h"
 
+#include "../common/file_names.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/cell_grid.h"
@@ -49,6 +50,8 @@ CharCardPage::CharCardPage(QWidget* parent) : ImagePage(129, parent) {
     });
     f.on(kSave, ControlEvent::Clicked, [this] { saveChanges(); });
     f.on(kExport, ControlEvent::Clicked, [this] {
+        if (!imageToWriteBeside(false))
+            return;
         if (!exportCardDictionary(card_)) {
             showMessage(this, applicationName(), QStringLiteral("导出失败!"));
             return;
@@ -110,6 +113,8 @@ bool CharCardPage::hasUnsavedChanges() const {
 }
 
 bool CharCardPage::saveChanges() {
+    if (!imageToWriteBeside(true))
+        return false;
     if (!saveCardProject(card_)) {
         showMessage(this, applicationName(), QStringLiteral("保存失败!"));
         return false;
@@ -131,7 +136,11 @@ void CharCardPage::startImage() {
 
 void CharCardPage::imageLoaded(const std::string& path) {
     card_.startImage(path, imageSlot() >= 0);
-    loadCardProject(card_);
+    const LoadResult read = loadCardProject(card_);
+    if (read.damaged() && card_.hasImage())
+        reportDamagedProject(
+            besideImage(path, ".acd"),
+            QStringLiteral("只读入了其中完整的 %1 个字符的矩形。").arg(read.records));
     refreshList();
     // The ticked boxes first: in grid mode choosing the character leaves the
     // layout boxes as they are, and the new card takes all eight.

@@ -9,6 +9,16 @@
 #include <vector>
 
 namespace quorvale {
+namespace {
+
+constexpr int kBackupNames = 1000;
+
+/// The backup names of `path` in the order they are tried.
+std::string backupName(const std::string& path, int n) {
+    return n == 0 ? path + ".bak" : path + "." + std::to_string(n) + ".bak";
+}
+
+} // namespace
 
 bool keepBackup(const std::string& path, std::string& backupPath) {
     backupPath.clear();
@@ -18,8 +28,8 @@ bool keepBackup(const std::string& path, std::string& backupPath) {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes))
         return false;
-    for (int n = 0; n < 1000; ++n) {
-        const std::string name = n == 0 ? path + ".bak" : path + "." + std::to_string(n) + ".bak";
+    for (int n = 0; n < kBackupNames; ++n) {
+        const std::string name = backupName(path, n);
         switch (writeNewFileSafely(name, bytes)) {
         case NewFileResult::Written:
             backupPath = name;
@@ -31,6 +41,16 @@ bool keepBackup(const std::string& path, std::string& backupPath) {
         }
     }
     return false;
+}
+
+std::string freeBackupPath(const std::string& path) {
+    for (int n = 0; n < kBackupNames; ++n) {
+        const std::string name = backupName(path, n);
+        struct stat info;
+        if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT)
+            return name;
+    }
+    return {};
 }
 
 void DamagedFile::loaded(LoadResult result) {

@@ -2,6 +2,7 @@
 // the damaged file's bytes beside it before a save replaces it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quorvale {
@@ -16,6 +17,8 @@ enum class FileCondition {
 /// The outcome of loading a project file; true when something was read.
 struct LoadResult {
     FileCondition condition = FileCondition::Unread;
+    /// The whole records read: segments, or characters' rectangles.
+    int64_t records = 0;
     explicit operator bool() const { return condition != FileCondition::Unread; }
     bool damaged() const { return condition == FileCondition::Damaged; }
 };
@@ -27,6 +30,10 @@ struct LoadResult {
 /// written, whole (its name in `backupPath`), and when there is no file at
 /// `path` (`backupPath` empty); false when the copy cannot be made.
 bool keepBackup(const std::string& path, std::string& backupPath);
+
+/// The name keepBackup would give a copy of `path` now: the first of its
+/// names that is free; empty when none is.
+std::string freeBackupPath(const std::string& path);
 
 /// Remembers that a project file was read damaged, so that its bytes are
 /// kept (keepBackup) before the first save over it.

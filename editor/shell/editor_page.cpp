@@ -1,5 +1,6 @@
 #include "editor_page.h"
 
+#include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../forms/trackbar.h"
 
@@ -42,11 +43,26 @@ EditorPage::~EditorPage() {
 }
 
 bool EditorPage::openFile(const QString& path) {
-    if (!readFile(path))
+    if (!checkFile(path) || !settleUnsavedChanges() || !readFile(path))
         return false;
     history_->clear();
     requestFrame();
     return true;
+}
+
+bool EditorPage::settleUnsavedChanges() {
+    if (!hasUnsavedChanges())
+        return true;
+    switch (
+        askSaveChanges(this, QStringLiteral("“%1”中的修改尚未保存，是否保存？").arg(pageName_))) {
+    case SaveAnswer::Save:
+        return saveChanges(); // a failure has been told
+    case SaveAnswer::DontSave:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 CanvasView EditorPage::canvasView() const {

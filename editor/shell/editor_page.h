@@ -57,6 +57,16 @@ public:
     /// Saves the unsaved changes as the page's own save does (reporting a
     /// failure to the author); false when they could not be saved.
     virtual bool saveChanges() { return true; }
+    /// Before the page's changes would be dropped (a load, closing): with
+    /// unsaved changes, asks the author "“NAME”中的修改尚未保存，是否保存？"
+    /// (NAME: pageName()) with "保存", "不保存" and "取消". True when the page
+    /// may go on: nothing unsaved, saved (saveChanges), or let go; false on
+    /// "取消" or a save that failed.
+    bool settleUnsavedChanges();
+
+    /// The page's name as its menu item shows it ("字符卡").
+    const QString& pageName() const { return pageName_; }
+    void setPageName(const QString& name) { pageName_ = name; }
 
     /// The view state. It changes only through the view operations below,
     /// which show it on the shared controls while the page is shown.
@@ -83,9 +93,11 @@ public:
     void moveTimelineCursor(int32_t frame);
 
     /// Loads the file the page edits (an image, a textset.ks) as its load
-    /// button does after its dialog: every load of a page runs here, and a
-    /// load starts a new history. False when the page refused the file and
-    /// nothing changed.
+    /// button does after its dialog: every load of a page runs here. A file
+    /// the page can tell it cannot read is reported (checkFile); then the
+    /// author settles unsaved changes (settleUnsavedChanges), and the load
+    /// starts a new history. False when nothing changed: the file refused,
+    /// or the author cancelled.
     bool openFile(const QString& path);
 
     int templateId() const { return templateId_; }
@@ -94,6 +106,10 @@ public:
     void attach(PageHost* host) { host_ = host; }
 
 protected:
+    /// Before a load, whether `path` can be loaded: a page that can tell
+    /// reads it here and tells the author why a file cannot be read
+    /// (false). Every file can by default.
+    virtual bool checkFile(const QString&) { return true; }
     /// The page's own load of `path` (openFile); false when nothing changed.
     virtual bool readFile(const QString&) { return false; }
 
@@ -106,6 +122,7 @@ private:
     PageHost* host_ = nullptr;
     PageView view_;
     QUndoStack* history_;
+    QString pageName_;
 };
 
 /// The empty page: no controls, and its operations do nothing.

@@ -37,6 +37,15 @@ protected:
     /// not be read): the page reads its files beside it and shows them.
     virtual void imageLoaded(const std::string& path) = 0;
 
+    /// For "保存" and "导出": whether there is an image to write beside.
+    /// Without one nothing is written, and the author is told so
+    /// ("未载入图片，无法保存!", with `save` false "未载入图片，无法导出!").
+    bool imageToWriteBeside(bool save);
+    /// Tells the author that the project file at `path` is damaged: what
+    /// was read of it (`read`) and the name its bytes will be kept under
+    /// before the first save over it (see DamagedFile).
+    void reportDamagedProject(const std::string& path, const QString& read);
+
     /// Releases the texture in `slot`, if any; `slot` becomes -1.
     void releaseTexture(int32_t& slot);
     /// Loads the image at `path` into a new texture with colour key 0;

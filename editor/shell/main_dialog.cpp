@@ -173,6 +173,8 @@ MainDialog::Start MainDialog::initialise() {
         if (!page)
             page = std::make_unique<BlankPage>(entry.templateId, client_);
         page->setGeometry(w + 45, 40, 330, h);
+        if (const QAction* item = menuAction(entry.commandId))
+            page->setPageName(item->text());
         host_.addPage(page.get());
         histories_->addStack(&page->history());
         pages_.push_back(std::move(page));
@@ -311,18 +313,8 @@ bool MainDialog::settleUnsavedChanges() {
         const int commandId = pageTable_[index].commandId;
         if (host_.currentPage() != index)
             switchPage(commandId, index);
-        const QString name = menuAction(commandId) ? menuAction(commandId)->text() : QString();
-        switch (
-            askSaveChanges(this, QStringLiteral("“%1”中的修改尚未保存，是否保存？").arg(name))) {
-        case SaveAnswer::Save:
-            if (!shown->saveChanges())
-                return false; // the page has told the author why
-            break;
-        case SaveAnswer::DontSave:
-            break;
-        case SaveAnswer::Cancel:
+        if (!shown->settleUnsavedChanges())
             return false;
-        }
     }
     return true;
 }

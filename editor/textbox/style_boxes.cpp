@@ -48,8 +48,4 @@ std::u16string listEntryText(const std::u16string& name, const TextBoxStyle& sty
     return name + u"(" + style.styleName + u")";
 }
 
-std::u16string listEntryName(const std::u16string& entry) {
-    return entry.substr(0, entry.find(u'('));
-}
-
 } // namespace quorvale

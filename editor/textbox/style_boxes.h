@@ -27,7 +27,5 @@ std::u16string numberBoxText(int32_t value);
 
 /// A list entry: the macro name, "(", the style name, ")".
 std::u16string listEntryText(const std::u16string& name, const TextBoxStyle& style);
-/// The macro name a list entry stands for: its text before the first "(".
-std::u16string listEntryName(const std::u16string& entry);
 
 } // namespace quorvale

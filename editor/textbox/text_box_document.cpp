@@ -52,8 +52,12 @@ int32_t TextBoxDocument::headerWidth() const {
     return resolutionEntry >= 0 ? resolutionOfEntry(resolutionEntry).width : resolution.width;
 }
 
+bool TextBoxDocument::acceptsMacroName(const std::u16string& name) const {
+    return isCallableMacroName(name) || styles.find(name);
+}
+
 bool TextBoxDocument::storeStyle(const std::u16string& name, const TextBoxStyle& style) {
-    if (!isCallableMacroName(name))
+    if (!acceptsMacroName(name))
         return false;
     styles.set(name, style);
     unsaved_ = true;

@@ -63,9 +63,12 @@ public:
     /// the resolution in effect when the box shows none.
     int32_t headerWidth() const;
 
+    /// Whether add/modify takes `name`: one the engine can call (see
+    /// isCallableMacroName), or the name of a stored style, which a file
+    /// may have given any name (it is modified under the name it has).
+    bool acceptsMacroName(const std::u16string& name) const;
     /// Add/modify: stores a copy of `style` under `name`. Refused (false,
-    /// nothing changes) for a name the engine could not call (see
-    /// isCallableMacroName).
+    /// nothing changes) for a name it does not accept (acceptsMacroName).
     bool storeStyle(const std::u16string& name, const TextBoxStyle& style);
     /// storeStyle of `working`.
     bool storeWorking(const std::u16string& name) { return storeStyle(name, working); }

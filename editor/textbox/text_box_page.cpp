@@ -44,6 +44,12 @@ std::u16string textOf(const QLineEdit* box) {
     return box->text().toStdU16String();
 }
 
+/// The macro name a list entry stands for, kept with it: the entry's text
+/// may hold any "(" the names hold.
+std::u16string macroNameOf(const QListWidgetItem* entry) {
+    return entry->data(Qt::UserRole).toString().toStdU16String();
+}
+
 } // namespace
 
 TextBoxPage::TextBoxPage(QWidget* parent) : EditorPage(132, parent) {
@@ -205,7 +211,9 @@ void TextBoxPage::refreshList() {
     const QSignalBlocker quiet(entries);
     entries->clear();
     document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
-        entries->addItem(QString::fromStdU16String(listEntryText(name, style)));
+        auto* entry = new QListWidgetItem(QString::fromStdU16String(listEntryText(name, style)));
+        entry->setData(Qt::UserRole, QString::fromStdU16String(name));
+        entries->addItem(entry);
     });
     entries->setCurrentItem(nullptr);
     entries->clearSelection();
@@ -229,7 +237,9 @@ void TextBoxPage::loadFrameImage(const QString& path) {
 void TextBoxPage::onAddModify() {
     FormView& f = form();
     const std::u16string name = textOf(f.get<QLineEdit>(kMacroName));
-    if (!isCallableMacroName(name))
+    // A name the game could not call is refused as typed, silently, as
+    // empty ones are; a style read from a file is modified under its name.
+    if (!document_.acceptsMacroName(name))
         return;
     TextBoxStyle& s = working_;
     s.layer = f.numberValue(kLayer);
@@ -252,7 +262,7 @@ void TextBoxPage::onDelete() {
     const QList<QListWidgetItem*> selected = entries->selectedItems();
     if (selected.isEmpty())
         return;
-    const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
+    const std::u16string name = macroNameOf(selected.front());
     if (document_.styles.find(name))
         record(history(), new DeleteStyleCommand(document_, name, *this));
     const QSignalBlocker quiet(entries);
@@ -265,7 +275,7 @@ void TextBoxPage::onSelect() {
     const QList<QListWidgetItem*> selected = list()->selectedItems();
     if (selected.isEmpty())
         return;
-    const std::u16string name = listEntryName(selected.front()->text().toStdU16String());
+    const std::u16string name = macroNameOf(selected.front());
     const TextBoxStyle* style = document_.styles.find(name);
     if (!style)
         return;
@@ -311,9 +321,39 @@ void TextBoxPage::takeResolution() {
     updateScrollBars();
 }
 
+bool TextBoxPage::readInto(const QString& path, TextBoxDocument& read) {
+    TextsetProblem problem = TextsetProblem::None;
+    if (readTextsetFile(path.toStdString(), read, &problem))
+        return true;
+    QString why;
+    switch (problem) {
+    case TextsetProblem::CannotOpen:
+        why = QStringLiteral("无法打开这个文件。");
+        break;
+    case TextsetProblem::NotUtf16:
+        why = QStringLiteral("它不是以字节顺序标记开头的UTF-16LE文本。");
+        break;
+    default:
+        why = QStringLiteral("其中没有写明分辨率(640x480、800x600或1024x768)。");
+        break;
+    }
+    showMessage(
+        this, applicationName(),
+        QStringLiteral("无法读取文字框设定文件: %1\n%2").arg(QFileInfo(path).fileName(), why));
+    return false;
+}
+
+bool TextBoxPage::checkFile(const QString& path) {
+    TextBoxDocument read = document_;
+    return readInto(path, read);
+}
+
 bool TextBoxPage::readFile(const QString& path) {
-    if (!readTextsetFile(path.toStdString(), document_))
+    // Read again: a save after checkFile may have written this very file.
+    TextBoxDocument read = document_;
+    if (!readInto(path, read))
         return false;
+    document_ = std::move(read);
     working_ = document_.working;
     form().get<QComboBox>(kResolutionBox)->setCurrentIndex(document_.resolutionEntry);
     takeResolution();

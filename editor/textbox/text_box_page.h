@@ -43,11 +43,17 @@ public:
     bool exportTextset();
 
 protected:
-    /// Reads a textset.ks: its styles fill the list and the first shows.
+    /// Whether the textset.ks at `path` can be read (readTextset).
+    bool checkFile(const QString& path) override;
+    /// Reads the textset.ks: its styles fill the list and the first shows.
     bool readFile(const QString& path) override;
 
 private:
     void start(int32_t canvasWidth, int32_t canvasHeight);
+    /// Reads the textset.ks at `path` into `read`, a copy of the document;
+    /// a file that cannot be read is reported ("无法读取文字框设定文件:
+    /// NAME" and why), false.
+    bool readInto(const QString& path, TextBoxDocument& read);
     void boxChanged(int id);
     void writeBox(int id, const std::u16string& text);
     void refreshControls();

@@ -350,9 +350,18 @@ bool readTextset(const uint8_t* data, size_t size, const std::string& path,
     return true;
 }
 
-bool readTextsetFile(const std::string& path, TextBoxDocument& document) {
+bool readTextsetFile(const std::string& path, TextBoxDocument& document, TextsetProblem* problem) {
     std::vector<uint8_t> bytes;
-    return readWholeFile(path, bytes) && readTextset(bytes.data(), bytes.size(), path, document);
+    TextsetProblem found = TextsetProblem::None;
+    if (!readWholeFile(path, bytes))
+        found = TextsetProblem::CannotOpen;
+    else if (!readTextset(bytes.data(), bytes.size(), path, document))
+        found = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE
+                    ? TextsetProblem::NoResolution
+                    : TextsetProblem::NotUtf16;
+    if (problem)
+        *problem = found;
+    return found == TextsetProblem::None;
 }
 
 } // namespace quorvale

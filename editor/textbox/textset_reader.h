@@ -38,7 +38,17 @@ std::optional<std::u16string_view> attributeValue(std::u16string_view section,
 bool readTextset(const uint8_t* data, size_t size, const std::string& path,
                  TextBoxDocument& document);
 
+/// Why a textset.ks was not read.
+enum class TextsetProblem {
+    None,
+    CannotOpen,   ///< the file could not be opened or read
+    NotUtf16,     ///< no UTF-16LE byte-order mark, and no resolution read
+    NoResolution, ///< UTF-16LE text that names no resolution
+};
+
 /// As readTextset on the file's bytes; false also when it cannot be read.
-bool readTextsetFile(const std::string& path, TextBoxDocument& document);
+/// When false and `problem` is given, it tells why.
+bool readTextsetFile(const std::string& path, TextBoxDocument& document,
+                     TextsetProblem* problem = nullptr);
 
 } // namespace quorvale

@@ -12,7 +12,7 @@ namespace quorvale {
 
 class StoreStyleCommand : public StyleCommand {
 public:
-    /// `name` is one the engine can call (isCallableMacroName).
+    /// `name` is one the document accepts (acceptsMacroName).
     StoreStyleCommand(TextBoxDocument& document, std::u16string name, const TextBoxStyle& style,
                       ChangeListener<TextBoxChange>& page);
 

@@ -77,11 +77,13 @@ TEST_F(AnimScriptPageTest, NudgingNeedsEveryCondition) {
         {"test mode", stage, true, 2, 1056, false},
         {"no cell image", sheet, true, 1, 1056, false},
         {"no segment chosen", stage, false, 1, 1056, false},
-        {"no base image", path("broken.png"), true, 1, 1056, false},
+        // Without a base image no segment is taken, so none can be chosen.
+        {"no base image", path("broken.png"), false, 1, 1056, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageRecorder messages; // the unreadable base image is reported
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave}); // the case before
         load(c.image);
         typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
         putSegment(QStringLiteral("n"));

@@ -200,8 +200,20 @@ TEST_F(AnimScriptPageTest, UnreadableBaseImageIsReported) {
     EXPECT_EQ(page_->imageSlot(), -1);
     EXPECT_EQ(page_->view().contentWidth(), 0);
     EXPECT_EQ(segmentLabels(), QStringList{QStringLiteral("walk")}) << "project still read";
+    // Nothing can be saved beside no image: no change is taken, and the
+    // save and export say so.
+    typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
+    putSegment(QStringLiteral("n"));
+    chooseSegment(QStringLiteral("walk"));
+    click(1049);
+    EXPECT_EQ(segmentLabels(), QStringList{QStringLiteral("walk")});
+    EXPECT_FALSE(page_->history().canUndo());
+    EXPECT_FALSE(page_->hasUnsavedChanges());
     click(1060);
     click(1061);
+    ASSERT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages[1].text, QStringLiteral("未载入图片，无法保存!"));
+    EXPECT_EQ(messages.messages[2].text, QStringLiteral("未载入图片，无法导出!"));
     EXPECT_FALSE(fs::exists(file("bad.asd")));
     EXPECT_EQ(bytesOf(file("bad.kasd")), bytesOf(kData + "walk.kasd"));
     EXPECT_EQ(frame().pixel(5, 5), 0xFF000000u);
@@ -209,6 +221,54 @@ TEST_F(AnimScriptPageTest, UnreadableBaseImageIsReported) {
     answer_.clear();
     click(1037);
     EXPECT_EQ(segmentLabels(), QStringList{QStringLiteral("walk")});
+}
+
+TEST_F(AnimScriptPageTest, ALoadOverUnsavedChangesAsksFirst) {
+    const QString sheet = makeSheet("sheet.png"), other = makeSheet("other.png");
+    for (const quorvale_test::LoadAnswer& c : quorvale_test::kLoadAnswers) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file("sheet.kasd"));
+        load(sheet);
+        typeLayout(0, 0, 10, 10, 0, 0, 4, 2);
+        putSegment(QStringLiteral("c"));
+        ASSERT_TRUE(page_->hasUnsavedChanges());
+        quorvale_test::answerTheLoadQuestion(QStringLiteral("动画脚本(.asd)文件"), c.answer,
+                                             [&] { load(other); });
+        EXPECT_EQ(page_->project().imagePath, (c.loaded ? other : sheet).toStdString());
+        EXPECT_EQ(segmentLabels(), c.loaded ? QStringList() : QStringList{"c"});
+        EXPECT_EQ(page_->hasUnsavedChanges(), !c.loaded);
+        EXPECT_EQ(fs::exists(file("sheet.kasd")), c.saved);
+        if (!c.loaded)
+            page_->history().undo(); // as loaded: the next load asks nothing
+    }
+    quorvale_test::QuestionRecorder none({});
+    load(sheet);
+    EXPECT_EQ(segmentLabels(), QStringList{"c"}) << "saved";
+}
+
+TEST_F(AnimScriptPageTest, ADamagedProjectIsReported) {
+    const QString sheet = makeSheet("sheet.png");
+    std::vector<uint8_t> damaged = bytesOf(kData + "walk.kasd");
+    damaged.push_back(7); // a byte after the last segment
+    ASSERT_TRUE(writeFileSafely(file("sheet.kasd"), damaged));
+    MessageRecorder messages;
+    load(sheet);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
+    EXPECT_EQ(
+        messages.messages[0].text,
+        QStringLiteral("工程文件已损坏: sheet.kasd\n只读入了其中完整的 1 "
+                       "个片段。\n第一次保存前，原文件会先备份为 sheet.kasd.bak，不会丢失。"));
+    EXPECT_EQ(segmentLabels(), QStringList{QStringLiteral("walk")});
+    click(1060);
+    EXPECT_EQ(bytesOf(file("sheet.kasd.bak")), damaged);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    // Damaged again: its bytes will go to the next free name.
+    ASSERT_TRUE(writeFileSafely(file("sheet.kasd"), damaged));
+    EXPECT_EQ(
+        quorvale_test::screenshotOfBox("anim_damaged_project.png", [&] { load(sheet); }),
+        QStringLiteral("工程文件已损坏: sheet.kasd\n只读入了其中完整的 1 "
+                       "个片段。\n第一次保存前，原文件会先备份为 sheet.kasd.1.bak，不会丢失。"));
 }
 
 TEST_F(AnimScriptPageTest, SegmentsAddModifyDeleteAndChoose) {
@@ -504,7 +564,10 @@ TEST_F(AnimScriptPageTest, KeysNudgeTheDestination) {
     EXPECT_EQ(page_->state().destX, 30);
 
     // Without a cell image: no nudging.
-    load(makeSheet("sheet.png"));
+    {
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+        load(makeSheet("sheet.png"));
+    }
     putSegment(QStringLiteral("n"));
     chooseSegment(QStringLiteral("n"));
     chooseMode(1);

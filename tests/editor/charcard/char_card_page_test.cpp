@@ -275,7 +275,10 @@ TEST_F(CharCardPageTest, LoadingWhileGridIsTickedKeepsWhatThePageShows) {
 
     // Unticked boxes are taken too: without ordered fill the cell box works.
     click(1023);
-    load(makeCard("third.png"));
+    {
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+        load(makeCard("third.png"));
+    }
     EXPECT_FALSE(page_->layout().orderedFill);
     EXPECT_TRUE(page_->form().control(1034)->isEnabled());
     EXPECT_EQ(page_->layout().symbolsPerRow, 30);
@@ -339,7 +342,11 @@ TEST_F(CharCardPageTest, ChangesAreUnsavedUntilSavedOrExported) {
         {"undoing the addition too", [&] { dialog_.command(kCommandUndo); }, false},
         {"redoing the addition", [&] { dialog_.command(kCommandRedo); }, true},
         {"adding it once more", [&] { click(1032); }, true},
-        {"loading the saved card again", [&] { load(QString::fromStdString(dir_ + "/card.png")); },
+        {"loading the saved card again, the changes let go",
+         [&] {
+             quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+             load(QString::fromStdString(dir_ + "/card.png"));
+         },
          false},
     };
     for (const Step& step : steps) {
@@ -444,6 +451,96 @@ TEST_F(CharCardPageTest, ListColumnsLineUp) {
     EXPECT_TRUE(view->window()->grab().save(
         QString::fromStdString(quorvale_test::screenshotPath("charcard_list_song.png"))));
     list()->hidePopup();
+}
+
+TEST_F(CharCardPageTest, ALoadOverUnsavedChangesAsksFirst) {
+    const QString card = makeCard("card.png"), other = makeCard("other.png");
+    for (const quorvale_test::LoadAnswer& c : quorvale_test::kLoadAnswers) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ + "/card.acd");
+        load(card);
+        choose(33);
+        type(1026, "8");
+        type(1027, "16");
+        click(1032);
+        ASSERT_TRUE(page_->hasUnsavedChanges());
+        const int32_t slot = page_->imageSlot();
+        quorvale_test::answerTheLoadQuestion(QStringLiteral("字符卡"), c.answer,
+                                             [&] { load(other); });
+        EXPECT_EQ(page_->card().imagePath, (c.loaded ? other : card).toStdString());
+        EXPECT_EQ(page_->card().isSet(33), !c.loaded);
+        EXPECT_EQ(page_->hasUnsavedChanges(), !c.loaded);
+        EXPECT_EQ(fs::exists(dir_ + "/card.acd"), c.saved);
+        if (!c.loaded) {
+            EXPECT_EQ(page_->imageSlot(), slot) << "the image stays";
+            EXPECT_EQ(list()->itemText(33), QStringLiteral("A       X:0 Y:0 8x16"));
+            page_->history().undo(); // as loaded: the next load asks nothing
+        }
+    }
+    // Nothing unsaved, or a cancelled file dialog: no question.
+    quorvale_test::QuestionRecorder none({});
+    choose(33);
+    type(1026, "8");
+    type(1027, "16");
+    click(1032);
+    load(QString());
+    EXPECT_TRUE(page_->card().isSet(33));
+    page_->history().undo();
+    load(card);
+    EXPECT_EQ(page_->card().imagePath, card.toStdString());
+}
+
+TEST_F(CharCardPageTest, ADamagedProjectIsReportedAndKeptBeforeTheFirstSave) {
+    const QString card = makeCard("card.png");
+    const std::vector<uint8_t> cut(100, 1); // six whole rectangles and a part
+    ASSERT_TRUE(writeFileSafely(dir_ + "/card.acd", cut));
+    {
+        MessageRecorder messages;
+        load(card);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
+        EXPECT_EQ(messages.messages[0].text,
+                  QStringLiteral("工程文件已损坏: card.acd\n只读入了其中完整的 6 "
+                                 "个字符的矩形。\n第一次保存前，原文件会先备份为 "
+                                 "card.acd.bak，不会丢失。"));
+    }
+    EXPECT_TRUE(page_->card().isSet(5));
+    click(1035);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(readWholeFile(dir_ + "/card.acd.bak", kept));
+    EXPECT_EQ(kept, cut);
+    // The next damaged read names the next free backup; a whole file is
+    // read silently.
+    ASSERT_TRUE(writeFileSafely(dir_ + "/card.acd", std::vector<uint8_t>(1600, 0)));
+    EXPECT_EQ(quorvale_test::screenshotOfBox("charcard_damaged_project.png", [&] { load(card); }),
+              QStringLiteral("工程文件已损坏: card.acd\n只读入了其中完整的 95 "
+                             "个字符的矩形。\n第一次保存前，原文件会先备份为 "
+                             "card.acd.1.bak，不会丢失。"));
+    quorvale_test::QuestionRecorder none({});
+    ASSERT_TRUE(writeFileSafely(dir_ + "/card.acd", std::vector<uint8_t>(1520, 0)));
+    load(card);
+}
+
+TEST_F(CharCardPageTest, WithoutAnImageSaveAndExportSaySo) {
+    const std::string bad = dir_ + "/坏图片.png";
+    ASSERT_TRUE(writeFileSafely(bad, {1, 2, 3}));
+    for (const bool triedOne : {false, true}) {
+        SCOPED_TRACE(triedOne ? "after an unreadable image" : "before any image");
+        MessageRecorder messages;
+        if (triedOne)
+            load(QString::fromStdString(bad));
+        messages.messages.clear();
+        click(1035);
+        click(1036);
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
+        EXPECT_EQ(messages.messages[0].text, QStringLiteral("未载入图片，无法保存!"));
+        EXPECT_EQ(messages.messages[1].text, QStringLiteral("未载入图片，无法导出!"));
+        EXPECT_FALSE(fs::exists(dir_ + "/坏图片.acd"));
+    }
+    EXPECT_EQ(
+        quorvale_test::screenshotOfBox("charcard_save_without_image.png", [&] { click(1035); }),
+        QStringLiteral("未载入图片，无法保存!"));
 }
 
 TEST_F(CharCardPageTest, AnUnreadableImageIsReportedAndLeavesNoImage) {

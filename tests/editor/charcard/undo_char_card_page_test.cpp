@@ -167,10 +167,12 @@ TEST_F(UndoCharCardPage, TheHistoryAcrossASaveAndALoad) {
     EXPECT_FALSE(page_->hasUnsavedChanges());
     dialog_.command(kCommandUndo);
     EXPECT_TRUE(page_->hasUnsavedChanges()) << "before the save";
-    // A load starts a new history: nothing to undo, nothing unsaved.
+    // A load, after the question, starts a new history: nothing to undo,
+    // nothing unsaved.
     {
-        quorvale_test::QuestionRecorder none({});
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
         click(1020);
+        EXPECT_EQ(letGo.questions.size(), 1u);
     }
     EXPECT_FALSE(page_->history().canUndo());
     EXPECT_FALSE(page_->hasUnsavedChanges());

@@ -1,5 +1,10 @@
 #include "gui_fixture.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +64,40 @@ std::string screenshotPath(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(QUORVALE_SCREENSHOT_DIR);
     std::filesystem::create_directories(dir);
     return (dir / name).string();
+}
+
+void answerTheLoadQuestion(const QString& pageName, quorvale::SaveAnswer answer,
+                           const std::function<void()>& load) {
+    QuestionRecorder questions({answer});
+    load();
+    ASSERT_EQ(questions.questions.size(), 1u);
+    EXPECT_EQ(questions.questions[0].title, QStringLiteral("Quorvale"));
+    EXPECT_EQ(questions.questions[0].text,
+              QStringLiteral("“%1”中的修改尚未保存，是否保存？").arg(pageName));
+}
+
+QString screenshotOfBox(const std::string& name, const std::function<void()>& act) {
+    quorvale::setMessageHandler({});
+    quorvale::setSaveQuestionHandler({});
+    QString text;
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        grabbed = box->grab().save(QString::fromStdString(screenshotPath(name)));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    // Should the box stay open, the test fails rather than hangs.
+    QTimer::singleShot(5000, [] {
+        if (QWidget* stuck = QApplication::activeModalWidget())
+            stuck->close();
+    });
+    act();
+    failOnUnexpectedMessages();
+    EXPECT_TRUE(grabbed) << name;
+    return text;
 }
 
 } // namespace quorvale_test

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,24 @@ private:
     std::vector<quorvale::SaveAnswer> answers_;
 };
 
+/// The answers to the question a load over unsaved changes asks: whether
+/// the load then takes place, and whether the changes are saved first.
+struct LoadAnswer {
+    const char* what;
+    quorvale::SaveAnswer answer;
+    bool loaded, saved;
+};
+inline const LoadAnswer kLoadAnswers[] = {
+    {"取消", quorvale::SaveAnswer::Cancel, false, false},
+    {"不保存", quorvale::SaveAnswer::DontSave, true, false},
+    {"保存", quorvale::SaveAnswer::Save, true, true},
+};
+
+/// Runs `load`, answering `answer` to the one question it must ask: whether
+/// to save the changes of the page named `pageName`.
+void answerTheLoadQuestion(const QString& pageName, quorvale::SaveAnswer answer,
+                           const std::function<void()>& load);
+
 /// A frame list of `count` frames with keyframes at the given indices.
 class TestFrames : public quorvale::FrameList {
 public:
@@ -89,5 +108,10 @@ public:
 
 /// Where tests put screenshots: build/screenshots.
 std::string screenshotPath(const std::string& name);
+
+/// Runs `act` with the real message boxes: the first box it opens is
+/// grabbed to screenshotPath(`name`) and left with Escape (the question's
+/// "取消"). Returns the box's text; afterwards boxes fail the test again.
+QString screenshotOfBox(const std::string& name, const std::function<void()>& act);
 
 } // namespace quorvale_test

@@ -96,7 +96,11 @@ TEST_F(UndoMenu, ItemsNameTheStepAndFollowTheShownPage) {
     EXPECT_NE(page_->project().segments.find(u"walk")->keyframeAt(1), nullptr);
 
     // A load starts a new history.
-    load(makeSheet("other.png"));
+    {
+        // The changes are let go.
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+        load(makeSheet("other.png"));
+    }
     expectItems(QStringLiteral("撤销"), QStringLiteral("重做"));
 }
 

@@ -197,9 +197,6 @@ TEST(StyleBoxes, ListEntries) {
     TextBoxStyle style;
     style.styleName = u"对话(大)";
     EXPECT_EQ(listEntryText(u"msg", style), u"msg(对话(大))");
-    EXPECT_EQ(listEntryName(u"msg(对话(大))"), u"msg");
-    EXPECT_EQ(listEntryName(u"f(x)(name)"), u"f");
-    EXPECT_EQ(listEntryName(u"plain"), u"plain");
 }
 
 } // namespace

@@ -269,7 +269,11 @@ TEST_F(TextBoxPagePreviewTest, StylesShareFrameImages) {
     EXPECT_EQ(working().frameSlot, blue);
     EXPECT_FALSE(loaded(green));
     // Reading a file drops every style and with them the images.
-    load(writeFile("textset.ks", quorvale_test::kHeader + u"@return\r\n"));
+    {
+        // The changes are let go.
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+        load(writeFile("textset.ks", quorvale_test::kHeader + u"@return\r\n"));
+    }
     EXPECT_FALSE(loaded(blue));
     EXPECT_EQ(renderer_.textures().usedSlots(), 0);
 }

@@ -6,6 +6,7 @@
 namespace quorvale {
 namespace {
 
+namespace fs = std::filesystem;
 using quorvale_test::kHeader;
 using quorvale_test::MessageRecorder;
 using quorvale_test::styleText;
@@ -191,13 +192,15 @@ TEST_F(TextBoxPageTest, ColourAndKeyBoxes) {
 TEST_F(TextBoxPageTest, MacroNamesTheEngineCannotCallAreRefused) {
     type(1063, "5");
     type(1087, "wide");
-    type(1088, "a b");
-    click(1085);
-    type(1088, "Position");
-    click(1085);
-    type(1088, "");
-    click(1085);
-    EXPECT_EQ(list()->count(), 0);
+    // Blanks, empty, "position", evaluated or quoted names and control tags
+    // in any case: refused as typed, silently (no message box is allowed).
+    for (const char* name : {"a b", "Position", "", "&f.x", "%m", "\"q\"", "'q'", "if", "ELSE",
+                             "endMacro", "jump", "call", "return", "emb", "macropop"}) {
+        SCOPED_TRACE(name);
+        type(1088, QString::fromUtf8(name));
+        click(1085);
+        EXPECT_EQ(list()->count(), 0);
+    }
     EXPECT_FALSE(page_->hasUnsavedChanges());
     // A refused name takes nothing from the boxes either.
     EXPECT_EQ(working().layer, 0);
@@ -208,22 +211,66 @@ TEST_F(TextBoxPageTest, MacroNamesTheEngineCannotCallAreRefused) {
     EXPECT_EQ(entries(), QStringList{"positions()"});
 }
 
-TEST_F(TextBoxPageTest, DeleteAndTheParenthesisRule) {
-    load(fourStyles());
-    type(1088, "f(x)");
+TEST_F(TextBoxPageTest, NamesReadFromAFileAreKept) {
+    load(writeFile("textset.ks", kHeader + styleText(u"if", u"如果", u"left=1 ") +
+                                     styleText(u"&f.x", u"式", u"left=2 ") +
+                                     styleText(u"Jump", u"跳", u"left=3 ") + u"@return\r\n"));
+    ASSERT_EQ(list()->count(), 3);
+    for (const char* entry : {"if(如果)", "&f.x(式)", "Jump(跳)"})
+        EXPECT_TRUE(entries().contains(QString::fromUtf8(entry))) << entry;
+    // Each can be chosen and modified under its own name.
+    clickEntry(static_cast<int>(entries().indexOf(QStringLiteral("if(如果)"))));
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("if"));
+    type(1067, "9");
     click(1085);
-    ASSERT_EQ(list()->count(), 5);
-    const int row = static_cast<int>(entries().indexOf(QStringLiteral("f(x)(风格1)")));
-    ASSERT_GE(row, 0);
-    type(1067, "5");
-    // Its entry stands for "f", which is no style: selecting changes nothing.
-    clickEntry(row);
-    EXPECT_EQ(working().left, 5);
-    EXPECT_EQ(box(1088)->text(), QStringLiteral("f(x)"));
-    // Deleting it removes only the entry.
+    ASSERT_NE(page_->document().styles.find(u"if"), nullptr);
+    EXPECT_EQ(page_->document().styles.find(u"if")->left, 9);
+    click(1089);
+    const std::u16string written = fileText(dir_ + "textset.ks");
+    for (const char16_t* macro : {u"@macro name=if\r\n[position layer=message0 left=9 ",
+                                  u"@macro name=&f.x\r\n", u"@macro name=Jump\r\n"})
+        EXPECT_NE(written.find(macro), std::u16string::npos);
+    // Once deleted, the name is a typed one again: refused.
+    clickEntry(static_cast<int>(entries().indexOf(QStringLiteral("if(如果)"))));
     click(1086);
-    EXPECT_EQ(list()->count(), 4);
-    EXPECT_NE(page_->document().styles.find(u"f(x)"), nullptr);
+    type(1088, "if");
+    click(1085);
+    EXPECT_EQ(page_->document().styles.find(u"if"), nullptr);
+    EXPECT_EQ(list()->count(), 2);
+}
+
+TEST_F(TextBoxPageTest, EntriesStandForTheirMacroNames) {
+    load(fourStyles());
+    // Names with "(": the entry text reads "f(x)(风格1)", "msg2(b(风格1)".
+    for (const char* name : {"f(x)", "msg2(b"}) {
+        type(1088, QString::fromUtf8(name));
+        click(1085);
+    }
+    ASSERT_EQ(list()->count(), 6);
+    const auto rowOf = [&](const char* text) {
+        return static_cast<int>(entries().indexOf(QString::fromUtf8(text)));
+    };
+    ASSERT_GE(rowOf("f(x)(风格1)"), 0);
+    type(1067, "5");
+    // Choosing the entry chooses its style.
+    clickEntry(rowOf("f(x)(风格1)"));
+    EXPECT_EQ(working().left, 10);
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("f(x)"));
+    // Deleting it deletes the style, which is exported no more.
+    click(1086);
+    EXPECT_EQ(list()->count(), 5);
+    EXPECT_EQ(page_->document().styles.find(u"f(x)"), nullptr);
+    // "msg2(b" is deleted, and not "msg2", the text before its "(".
+    clickEntry(rowOf("msg2(b(风格1)"));
+    EXPECT_EQ(box(1088)->text(), QStringLiteral("msg2(b"));
+    click(1086);
+    EXPECT_EQ(page_->document().styles.find(u"msg2(b"), nullptr);
+    EXPECT_NE(page_->document().styles.find(u"msg2"), nullptr);
+    click(1089);
+    const std::u16string written = fileText(dir_ + "textset.ks");
+    EXPECT_EQ(written.find(u"name=f(x)"), std::u16string::npos);
+    EXPECT_EQ(written.find(u"name=msg2(b"), std::u16string::npos);
+    EXPECT_NE(written.find(u"name=msg2\r\n"), std::u16string::npos);
     clickEntry(1);
     click(1086);
     EXPECT_EQ(entries(), (QStringList{"msg1(风格1)", "msg3(风格3)", "msg4(风格4)"}));
@@ -238,18 +285,121 @@ TEST_F(TextBoxPageTest, AFileWithoutStylesEmptiesTheList) {
     load(fourStyles());
     type(1088, "extra");
     click(1085);
-    load(writeFile("empty.ks", kHeader + u"@return\r\n"));
+    {
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+        load(writeFile("empty.ks", kHeader + u"@return\r\n"));
+    }
     EXPECT_EQ(list()->count(), 0);
     EXPECT_TRUE(page_->document().styles.empty());
     EXPECT_FALSE(page_->hasUnsavedChanges());
     // The boxes show the working style, which is the default again.
     EXPECT_EQ(box(1067)->text(), QStringLiteral("0"));
     EXPECT_EQ(box(1075)->text(), QStringLiteral("0x000000"));
-    // A file that names no resolution changes nothing.
+}
+
+TEST_F(TextBoxPageTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     load(fourStyles());
-    load(writeFile("bad.ks", u";no size here"));
-    EXPECT_EQ(list()->count(), 4);
-    EXPECT_EQ(page_->document().textsetPath, dir_ + "textset.ks");
+    clickEntry(3);
+    click(1086); // unsaved: yet nothing to ask about, as nothing is loaded
+    const std::u16string utf16 = kHeader + styleText(u"new", u"", u"") + u"@return\r\n";
+    std::string utf8;
+    for (char16_t c : utf16)
+        utf8 += c < 0x80 ? static_cast<char>(c) : '?';
+    const QString utf8File = QString::fromStdString(dir_ + "utf8.ks");
+    ASSERT_TRUE(
+        writeFileSafely(utf8File.toStdString(), std::vector<uint8_t>(utf8.begin(), utf8.end())));
+    fs::create_directory(dir_ + "folder.ks");
+    struct Case {
+        const char* what;
+        QString path;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8File,
+         QStringLiteral(
+             "无法读取文字框设定文件: utf8.ks\n它不是以字节顺序标记开头的UTF-16LE文本。")},
+        {"no resolution", writeFile("bad.ks", u";no size here"),
+         QStringLiteral("无法读取文字框设定文件: bad.ks\n"
+                        "其中没有写明分辨率(640x480、800x600或1024x768)。")},
+        {"not a file", QString::fromStdString(dir_ + "folder.ks"),
+         QStringLiteral("无法读取文字框设定文件: folder.ks\n无法打开这个文件。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quorvale_test::QuestionRecorder noQuestion({});
+        MessageRecorder messages;
+        load(c.path);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].title, QStringLiteral("Quorvale"));
+        EXPECT_EQ(messages.messages[0].text, c.text);
+        EXPECT_EQ(entries(), (QStringList{"msg1(风格1)", "msg2(风格2)", "msg3(风格3)"}));
+        EXPECT_EQ(page_->document().textsetPath, dir_ + "textset.ks");
+        EXPECT_TRUE(page_->hasUnsavedChanges());
+        EXPECT_TRUE(page_->history().canUndo());
+    }
+    EXPECT_EQ(
+        quorvale_test::screenshotOfBox("textbox_unreadable_file.png", [&] { load(utf8File); }),
+        cases[0].text);
+}
+
+TEST_F(TextBoxPageTest, ALoadOverUnsavedChangesAsksFirst) {
+    fs::create_directory(dir_ + "other");
+    const QString other =
+        writeFile("other/textset.ks", kHeader + styleText(u"o", u"别", u"") + u"@return\r\n");
+    struct Case {
+        const char* what;
+        SaveAnswer answer;
+        bool sameFile;
+        QStringList shown; ///< the list after the load
+        bool msg4Written;  ///< textset.ks still holds msg4
+    };
+    const QStringList changed{"msg1(风格1)", "msg2(风格2)", "msg3(风格3)"};
+    const Case cases[] = {
+        {"取消", SaveAnswer::Cancel, false, changed, true},
+        {"不保存", SaveAnswer::DontSave, false, QStringList{"o(别)"}, true},
+        {"保存", SaveAnswer::Save, false, QStringList{"o(别)"}, false},
+        {"保存, then the file saved is read", SaveAnswer::Save, true, changed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(fourStyles());
+        clickEntry(3);
+        click(1086);
+        quorvale_test::answerTheLoadQuestion(QStringLiteral("文字框设定文件"), c.answer, [&] {
+            load(c.sameFile ? QString::fromStdString(dir_ + "textset.ks") : other);
+        });
+        EXPECT_EQ(entries(), c.shown);
+        const bool cancelled = c.answer == SaveAnswer::Cancel;
+        EXPECT_EQ(page_->hasUnsavedChanges(), cancelled);
+        EXPECT_EQ(page_->document().textsetPath,
+                  c.sameFile || cancelled ? dir_ + "textset.ks" : other.toStdString());
+        EXPECT_EQ(fileText(dir_ + "textset.ks").find(u"msg4") != std::u16string::npos,
+                  c.msg4Written);
+        if (cancelled) {
+            page_->history().undo(); // as loaded: the next load asks nothing
+            EXPECT_EQ(entries().size(), 4);
+        }
+    }
+    // Nothing unsaved, or a cancelled file dialog: no question.
+    quorvale_test::QuestionRecorder none({});
+    load(fourStyles());
+    clickEntry(0);
+    click(1086);
+    load(QString());
+    EXPECT_EQ(list()->count(), 3);
+    page_->history().undo();
+    load(other);
+    EXPECT_EQ(entries(), QStringList{"o(别)"});
+}
+
+TEST_F(TextBoxPageTest, ScreenshotOfTheQuestionBeforeALoad) {
+    load(fourStyles());
+    clickEntry(0);
+    click(1086);
+    const QString text =
+        quorvale_test::screenshotOfBox("textbox_load_question.png", [&] { load(fourStyles()); });
+    EXPECT_EQ(text, QStringLiteral("“文字框设定文件”中的修改尚未保存，是否保存？"));
+    EXPECT_EQ(list()->count(), 3) << "Escape is 取消";
 }
 
 TEST_F(TextBoxPageTest, BeforeAnyReadExportWritesToTheStartDirectory) {
@@ -332,7 +482,10 @@ TEST_F(TextBoxPageTest, ClosingAsksAboutUnsavedStyles) {
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("导出失败!"));
     EXPECT_TRUE(dialog_.isVisible());
     // Saving to a file that can be written closes the window.
-    load(fourStyles());
+    {
+        quorvale_test::QuestionRecorder letGo({SaveAnswer::DontSave});
+        load(fourStyles());
+    }
     clickEntry(0);
     click(1086);
     {
