@@ -20,6 +20,9 @@
 #include <map>
 
 namespace quorvale {
+
+using tavrelle_host::Picture;
+
 namespace {
 
 constexpr int kMethod = 1091, kFirst = 1092, kFirstName = 1093, kSecond = 1094;
@@ -86,11 +89,11 @@ TransitionPage::TransitionPage(QWidget* parent, const std::string& pluginPath)
 
 TransitionPage::~TransitionPage() = default;
 
-std::optional<tavrelle_host::Picture> TransitionPage::readPicture(const QString& path) {
+std::optional<Picture> TransitionPage::readPicture(const QString& path) {
     DecodedImage decoded;
     if (!decodeImageFile(path.toStdString(), decoded))
         return std::nullopt;
-    tavrelle_host::Picture picture;
+    Picture picture;
     picture.width = decoded.width;
     picture.height = decoded.height;
     picture.pixels = std::move(decoded.pixels);
@@ -98,24 +101,23 @@ std::optional<tavrelle_host::Picture> TransitionPage::readPicture(const QString&
 }
 
 void TransitionPage::loadFirstPicture(const QString& path) {
-    std::optional<tavrelle_host::Picture> picture = readPicture(path);
-    if (!picture) {
-        reportUnreadableImage(this, path);
-        return;
-    }
-    frames_.setFirst(std::move(picture));
-    form().get<QLineEdit>(kFirstName)->setText(QFileInfo(path).fileName());
-    refresh();
+    loadPicture(path, &TransitionFrames::setFirst, kFirstName);
 }
 
 void TransitionPage::loadSecondPicture(const QString& path) {
-    std::optional<tavrelle_host::Picture> picture = readPicture(path);
+    loadPicture(path, &TransitionFrames::setSecond, kSecondName);
+}
+
+void TransitionPage::loadPicture(const QString& path,
+                                 void (TransitionFrames::*set)(std::optional<Picture>),
+                                 int nameBox) {
+    std::optional<Picture> picture = readPicture(path);
     if (!picture) {
         reportUnreadableImage(this, path);
         return;
     }
-    frames_.setSecond(std::move(picture));
-    form().get<QLineEdit>(kSecondName)->setText(QFileInfo(path).fileName());
+    (frames_.*set)(std::move(picture));
+    form().get<QLineEdit>(nameBox)->setText(QFileInfo(path).fileName());
     refresh();
 }
 
@@ -199,7 +201,7 @@ void TransitionPage::refresh() {
 void TransitionPage::showFrame(int32_t index) {
     if (index == shownFrame_)
         return;
-    const tavrelle_host::Picture* frame = frames_.frame(index);
+    const Picture* frame = frames_.frame(index);
     if (!frame)
         return;
     // Converted once per frame shown; drawing it then is a copy each tick.

@@ -75,6 +75,11 @@ private:
     void showFrame(int32_t index);
     void showReason();
     QString reasonText();
+    /// A picture button's load: the picture read into the frames by `set`,
+    /// its file's name into box `nameBox`.
+    void loadPicture(const QString& path,
+                     void (TransitionFrames::*set)(std::optional<tavrelle_host::Picture>),
+                     int nameBox);
     void onPlay();
     void setPlaying(bool playing);
     /// A picture file decoded by the editor's decoders, or none.

@@ -403,6 +403,24 @@ TEST_F(TransitionPageTest, PlaysOneFrameATickAndRepeatsWhenLooping) {
     EXPECT_EQ(page_->frames().framesComputed(), 2);
 }
 
+TEST_F(TransitionPageTest, KeepsTheFramesUsedLastUpToItsLimit) {
+    page_->loadFirstPicture(write("first.png", noise(32, 24, 13)));
+    page_->loadSecondPicture(write("second.png", noise(32, 24, 14)));
+    chooseMethod("scanline");
+    box(kTime)->setText("10000"); // frames 0 to 500
+    quorvale::TransitionFrames& frames = page_->frames();
+    const int64_t kept = quorvale::TransitionFrames::kKeptFrames;
+    for (int p = 1; p <= kept + 43; ++p)
+        slider()->setValue(p);
+    EXPECT_EQ(frames.framesComputed(), kept + 44);
+    // The last 256 used are kept; frame 1 has given way and is drawn again.
+    for (int p : {static_cast<int>(kept) + 43, 100, 44})
+        slider()->setValue(p);
+    EXPECT_EQ(frames.framesComputed(), kept + 44);
+    slider()->setValue(1);
+    EXPECT_EQ(frames.framesComputed(), kept + 45);
+}
+
 TEST_F(TransitionPageTest, ZoomShowsEachFramePixelAsASquare) {
     page_->loadFirstPicture(write("first.png", noise(64, 48, 9)));
     page_->loadSecondPicture(write("second.png", noise(64, 48, 10)));
