@@ -4,6 +4,7 @@
 #include "charcard/char_card_page.h"
 #include "forms/form_template.h"
 #include "textbox/text_box_page.h"
+#include "transition/transition_page.h"
 
 namespace quorvale {
 namespace {
@@ -20,6 +21,7 @@ PageTable editorPages() {
         {kCommandAnimScript, 130, make<AnimScriptPage>},
         {kCommandTextBox, 132, make<TextBoxPage>},
         {0, 133, nullptr},
+        {kCommandTransition, 134, make<TransitionPage>},
     };
 }
 

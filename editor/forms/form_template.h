@@ -61,8 +61,8 @@ struct MenuTemplate {
     std::vector<MenuTemplate> items; ///< a pop-up's items
 };
 
-/// The form with template ID `id` (102 main window; 129, 130, 132, 133
-/// pages); an empty form for an unknown ID.
+/// The form with template ID `id` (102 main window; 129, 130, 132, 133,
+/// 134 pages); an empty form for an unknown ID.
 const FormTemplate& formTemplate(int id);
 
 /// Menu 131: the main window's menu bar.
@@ -73,8 +73,9 @@ constexpr int kCommandCharCard = 32771;
 constexpr int kCommandAnimScript = 32772;
 constexpr int kCommandTextBox = 32773;
 constexpr int kCommandExit = 32774;
-constexpr int kCommandUndo = 32775; ///< "撤销" in "编辑": the shown page's history
-constexpr int kCommandRedo = 32776; ///< "重做" in "编辑"
+constexpr int kCommandUndo = 32775;       ///< "撤销" in "编辑": the shown page's history
+constexpr int kCommandRedo = 32776;       ///< "重做" in "编辑"
+constexpr int kCommandTransition = 32777; ///< "转场预览"
 
 // Controls of the main window (template 102).
 constexpr int kCanvasId = 1000;

@@ -187,6 +187,70 @@ FormTemplate textBoxForm() {
         }};
 }
 
+/// The transition page: the transition, the pictures and the time, each
+/// transition's options (labels 16 above their boxes), playback and the
+/// KAG lines.
+FormTemplate transitionForm() {
+    const auto label = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Static, text, x, y, w, h, kGroupStart};
+    };
+    const auto digits = [](int id, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Edit, u"", x, y, w, h, kDigits};
+    };
+    const auto shown = [](int id, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::Edit, u"", x, y, w, h, kReadOnly};
+    };
+    const auto button = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::PushButton, text, x, y, w, h, kTabStop};
+    };
+    const auto check = [](int id, const char16_t* text, int x, int y, int w, int h) {
+        return ControlTemplate{id, ControlKind::CheckBox, text, x, y, w, h, kTabStop};
+    };
+    return FormTemplate{
+        134,
+        u"",
+        216,
+        286,
+        {
+            label(-1, u"转场", 5, 0, 30, 15),
+            {1091, ControlKind::ComboBox, u"", 40, 0, 70, 80, kDropDownList | kTabStop},
+            button(1092, u"第一张图片", 5, 20, 50, 15),
+            shown(1093, 60, 21, 150, 12),
+            button(1094, u"第二张图片", 5, 40, 50, 15),
+            shown(1095, 60, 41, 150, 12),
+            label(-1, u"时间(毫秒)", 5, 60, 45, 15),
+            digits(1096, 60, 60, 50, 12),
+            // "blurfade"
+            label(1113, u"blur1", 5, 85, 30, 15),
+            digits(1097, 40, 85, 50, 12),
+            label(1114, u"blur2", 110, 85, 30, 15),
+            digits(1098, 145, 85, 50, 12),
+            label(1115, u"blur1x", 5, 105, 30, 15),
+            digits(1099, 40, 105, 50, 12),
+            label(1116, u"blur1y", 5, 125, 30, 15),
+            digits(1100, 40, 125, 50, 12),
+            label(1117, u"blur2x", 110, 105, 30, 15),
+            digits(1101, 145, 105, 50, 12),
+            label(1118, u"blur2y", 110, 125, 30, 15),
+            digits(1102, 145, 125, 50, 12),
+            // "zoomfade"
+            label(1119, u"zoom1", 5, 85, 30, 15),
+            digits(1103, 40, 85, 50, 12),
+            label(1120, u"zoom2", 110, 85, 30, 15),
+            digits(1104, 145, 85, 50, 12),
+            // "3duniversal"
+            button(1105, u"rule图片", 5, 85, 40, 15),
+            shown(1106, 50, 86, 160, 12),
+            check(1107, u"type=HSB", 5, 105, 60, 15),
+            check(1108, u"type2=CENTER", 75, 105, 70, 15),
+            button(1109, u"播放", 5, 150, 35, 15),
+            check(1110, u"循环", 50, 150, 35, 15),
+            label(-1, u"KAG", 5, 175, 30, 15),
+            button(1112, u"复制", 175, 175, 35, 15),
+            {1111, ControlKind::Edit, u"", 5, 195, 205, 40, kMultiLine | kReadOnly},
+        }};
+}
+
 std::map<int, FormTemplate> makeForms() {
     std::map<int, FormTemplate> forms;
     forms[102] = FormTemplate{
@@ -209,6 +273,7 @@ std::map<int, FormTemplate> makeForms() {
     forms[129] = charCardForm();
     forms[130] = animScriptForm();
     forms[132] = textBoxForm();
+    forms[134] = transitionForm();
     return forms;
 }
 
@@ -231,7 +296,8 @@ const std::vector<MenuTemplate>& mainMenu() {
          u"功能列表",
          {{kCommandCharCard, u"字符卡", {}},
           {kCommandAnimScript, u"动画脚本(.asd)文件", {}},
-          {kCommandTextBox, u"文字框设定文件", {}}}},
+          {kCommandTextBox, u"文字框设定文件", {}},
+          {kCommandTransition, u"转场预览", {}}}},
         {0, u"编辑", {{kCommandUndo, u"撤销", {}}, {kCommandRedo, u"重做", {}}}},
         {kCommandExit, u"退出", {}},
     };

@@ -52,7 +52,7 @@ public:
 
     PageHost& host() { return host_; }
     /// The pages in table order: character card, animation script, text
-    /// box, blank.
+    /// box, blank, transition.
     EditorPage* page(int index) const;
     QAction* menuAction(int commandId) const;
     int checkedMenuItem() const { return checkedMenuItem_; }

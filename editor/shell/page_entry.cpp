@@ -9,7 +9,8 @@ PageTable blankPages() {
     return {{kCommandCharCard, 129, nullptr},
             {kCommandAnimScript, 130, nullptr},
             {kCommandTextBox, 132, nullptr},
-            {0, 133, nullptr}};
+            {0, 133, nullptr},
+            {kCommandTransition, 134, nullptr}};
 }
 
 PageTable pagesMadeBy(

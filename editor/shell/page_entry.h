@@ -21,7 +21,8 @@ struct PageEntry {
 };
 
 /// The main window's pages in page order: character card, animation script,
-/// text box, each shown by its menu item, and the blank page.
+/// text box, each shown by its menu item, the blank page, and the transition
+/// page, shown by its menu item.
 using PageTable = std::vector<PageEntry>;
 
 /// That table with every page blank: the shell on its own.

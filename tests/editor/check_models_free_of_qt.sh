@@ -6,7 +6,7 @@
 # Qt's undo classes and strings, no widgets.
 set -euo pipefail
 editor=$1
-files=$( (find "$editor"/common "$editor"/anim "$editor"/render/image "$editor"/textbox \
+files=$( (find "$editor"/common "$editor"/anim "$editor"/render/image "$editor"/textbox "$editor"/transition \
     -maxdepth 1 -type f; ls "$editor"/charcard/char_card.* "$editor"/charcard/card_*.*) |
     grep -v '_page[._]\|_preview\.')
 if grep -nE '#include <Q|#include "Q' $files; then

@@ -57,8 +57,8 @@ tjs_error TJS_INTF_METHOD MemoryImageLoader::openImage(const tjs_char* name, tjs
     if (!image || found == pictures_.end() || !servable(bitsPerPixel, width, height) ||
         found->second.width == 0 || found->second.height == 0)
         return TJS_E_FAIL;
-    *image = HostImage::createShared(keyedAndSized(
-        found->second, 0x02FFFFFFu, static_cast<int>(width), static_cast<int>(height)));
+    *image = HostImage::createShared(
+        keyedAndSized(found->second, colorKey, static_cast<int>(width), static_cast<int>(height)));
     return TJS_S_OK;
 }
 

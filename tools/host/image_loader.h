@@ -33,9 +33,9 @@ private:
     std::vector<std::string> requests_;
 };
 
-/// Serves pictures held in memory by name, sized as FolderImageLoader sizes
-/// them (no colour key); fails for any other name. Records what was asked
-/// for.
+/// Serves pictures held in memory by name, sized and keyed as
+/// FolderImageLoader serves its files; fails for any other name. Records
+/// what was asked for.
 class MemoryImageLoader : public iTVPSimpleImageProvider {
 public:
     void add(const std::string& name, const Picture& picture) { pictures_[name] = picture; }

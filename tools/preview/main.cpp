@@ -3,7 +3,7 @@
 #include "../host/image_loader.h"
 #include "../host/picture.h"
 #include "../host/platform.h"
-#include "../host/transition_run.h"
+#include "../host/transition_preview.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,13 +26,6 @@ const char* const kUsage =
 int fail(const std::string& message) {
     std::fprintf(stderr, "tavrelle-preview: %s\n", message.c_str());
     return 1;
-}
-
-std::string besideExecutable(const std::string& file) {
-    const std::string folder = executableFolder();
-    if (folder.empty())
-        return file;
-    return (std::filesystem::u8path(folder) / file).u8string();
 }
 
 bool parseUnsigned(const std::string& text, unsigned long long& value) {
@@ -96,7 +89,7 @@ bool parseTicks(const std::string& text, std::vector<tjs_uint64>& ticks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string pluginPath = besideExecutable(kPluginFileName);
+    std::string pluginPath = pluginBesideProgram();
     std::string transition, firstPath, secondPath, imagesDir = ".", outDir;
     unsigned long long bandHeight = 0;
     bool hasBandHeight = false, hasRegion = false;
@@ -162,51 +155,44 @@ int main(int argc, char** argv) {
     Session session(pluginPath);
     if (!session.ok())
         return fail("cannot load the plug-in " + pluginPath + ": " + session.error());
-    iTVPTransHandlerProvider* provider = session.engine().provider(transition);
-    if (!provider)
-        return fail("the plug-in offers no transition '" + transition + "'");
-
     FolderImageLoader loader(imagesDir);
-    Creation creation;
-    try {
-        creation = createHandler(provider, &options, &loader, firstPicture.width,
-                                 firstPicture.height, secondPicture.width, secondPicture.height);
-    } catch (const std::exception& e) {
-        return fail("the transition '" + transition + "' failed to start: " + e.what());
-    }
-    if (creation.result != 0 || !creation.handler)
+    TransitionPreview preview(session, transition, options, loader, firstPicture, secondPicture);
+    switch (preview.start()) {
+    case TransitionPreview::Start::Started:
+        break;
+    case TransitionPreview::Start::NoTransition:
+        return fail("the plug-in offers no transition '" + transition + "'");
+    case TransitionPreview::Start::Failed:
+        return fail("the transition '" + transition + "' failed to start: " + preview.failure());
+    case TransitionPreview::Start::Refused:
         return fail("the transition '" + transition +
                     "' failed to start (check that the images are the same size and the "
                     "options, \"time\" among them)");
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::u8path(outDir), ec);
-    HostImage first(firstPicture), second(secondPicture);
-    HostImage destination(firstPicture.width, firstPicture.height);
-    TransitionRun run(creation.handler);
     for (size_t k = 0; k < ticks.size(); ++k) {
         tjs_error state;
         if (hasRegion) {
             // The frame asked for as one region, at the same place in the
             // sources and the destination; the rest stays transparent black.
-            destination.assign(Picture(firstPicture.width, firstPicture.height, 0));
-            run.handler()->startUpdate(ticks[k]);
-            const tjs_error result = run.region(first, second, destination, region.x, region.y,
-                                                region.width, region.height, region.x, region.y);
+            tjs_error result;
+            state = preview.regionFrame(ticks[k], region.x, region.y, region.width, region.height,
+                                        result);
             if (result != TJS_S_OK)
                 return fail("the region failed with " + std::to_string(result));
-            state = run.handler()->endUpdate();
         } else {
             // The engine's stripes, unless told otherwise.
             const int band = !hasBandHeight    ? kEngineStripes
                              : bandHeight == 0 ? kWholeFrame
                                                : static_cast<int>(bandHeight);
-            state = run.frame(ticks[k], first, second, destination, band);
+            state = preview.frame(ticks[k], band);
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", k);
         const std::string path = (std::filesystem::u8path(outDir) / name).u8string();
-        if (!writePng(path, destination.picture(), error))
+        if (!writePng(path, preview.destination().picture(), error))
             return fail("cannot write " + path + ": " + error);
         std::printf("%s  tick %llu%s\n", path.c_str(), static_cast<unsigned long long>(ticks[k]),
                     state == TJS_S_FALSE ? "  (transition over)" : "");

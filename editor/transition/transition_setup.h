@@ -1,0 +1,57 @@
+// TransitionSetup: a Tavrelle transition as a scenario asks for it, the
+// method, its time and its options, and the KAG lines that play it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvale {
+
+/// The transitions of Tavrelle, in the order the page offers them.
+extern const std::vector<std::string> kTransitionMethods;
+
+/// A number option a transition reads, with its default: a fixed number, or
+/// the value of the option named by `follows` (blurfade's per-axis radii
+/// follow "blur1" and "blur2").
+struct NumberOption {
+    const char* name;
+    int32_t defaultValue;
+    const char* follows; ///< nullptr: the default is defaultValue
+};
+
+/// The number options of `method`, in the order the transition reads them;
+/// none for a method without any.
+const std::vector<NumberOption>& numberOptions(const std::string& method);
+
+/// One attribute of the trans tag.
+struct TagAttribute {
+    std::string name;
+    std::string value;
+};
+
+struct TransitionSetup {
+    std::string method = "3duniversal";
+    std::optional<int32_t> time;            ///< milliseconds; none: not given
+    std::map<std::string, int32_t> numbers; ///< number options given, by name
+    std::string rule;                       ///< storage name of the rule image; empty: none
+    bool hsb = false;                       ///< "type=HSB"
+    bool center = false;                    ///< "type2=CENTER"
+
+    /// The value `name` has for the transition: given, or its default.
+    int32_t numberValue(const std::string& name) const;
+    /// The trans tag's attributes: method, time when given, then the
+    /// method's own options that differ from their defaults, in the order
+    /// the transition reads them. KAG hands all of them to the transition.
+    std::vector<TagAttribute> attributes() const;
+    /// "[trans method=NAME time=T ...]" and "[wt]", one a line.
+    std::string kagText() const;
+};
+
+/// A rule image's storage name: the file's name without its extension, as
+/// a game finds the image by it.
+std::string storageName(const std::string& path);
+
+} // namespace quorvale
