@@ -270,18 +270,19 @@ void TransitionPage::onPlay() {
     setPlaying(true);
 }
 
-void TransitionPage::advance() {
+bool TransitionPage::advance() {
     if (!playing_)
-        return;
+        return false;
     int32_t next = shownFrame_ + 1;
     if (next >= frames_.frameCount()) {
         if (!form().get<QCheckBox>(kLoop)->isChecked()) {
             setPlaying(false);
-            return;
+            return false;
         }
         next = 0;
     }
     moveTimelineCursor(next);
+    return true;
 }
 
 void TransitionPage::draw(Renderer& renderer) {

@@ -30,7 +30,7 @@ public:
     void activate() override;
     void draw(Renderer& renderer) override;
     /// While playing, the next frame each tick.
-    void advance() override;
+    bool advance() override;
     /// Nothing to save: the page keeps no document.
     bool hasUnsavedChanges() const override { return false; }
 

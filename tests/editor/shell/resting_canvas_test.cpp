@@ -110,8 +110,12 @@ TEST_F(RestingCanvas, EveryChangeIsShownAtTheNextTick) {
         {"typing the width", [&] { type(1026, "40"); }, true},
         {"添加/修改", [&] { QTest::mouseClick(page_->form().control(1032), Qt::LeftButton); },
          true},
+        // Changes without a key or a click: the form and the history say so.
+        {"a box written", [&] { page_->form().get<QLineEdit>(1026)->setText("50"); }, true},
         {"Ctrl+Z", [&] { QTest::keyClick(&dialog_, Qt::Key_Z, Qt::ControlModifier); }, true},
         {"Ctrl+Y", [&] { QTest::keyClick(&dialog_, Qt::Key_Y, Qt::ControlModifier); }, true},
+        {"undone", [&] { page_->history().undo(); }, true},
+        {"redone", [&] { page_->history().redo(); }, true},
         {"the zoom box",
          [&] {
              zoomBox->setCurrentIndex(1);
@@ -120,7 +124,13 @@ TEST_F(RestingCanvas, EveryChangeIsShownAtTheNextTick) {
          true},
         {"the scroll bar", [&] { dialog_.host().onHScroll(kThumbTrack, 100); }, true},
         {"the grid box", [&] { page_->form().get<QCheckBox>(1022)->click(); }, true},
-        {"another image", [&] { page_->openFile(card("other.png", Qt::darkMagenta)); }, true},
+        {"another image",
+         [&] {
+             quorvale_test::answerTheLoadQuestion(
+                 QStringLiteral("字符卡"), SaveAnswer::DontSave,
+                 [&] { page_->openFile(card("other.png", Qt::darkMagenta)); });
+         },
+         true},
         {"another page", [&] { dialog_.command(kCommandAnimScript); }, true},
         {"back again", [&] { dialog_.command(kCommandCharCard); }, true},
         {"hidden and shown",
