@@ -57,6 +57,11 @@ void TransitionFrames::restart() {
         state_ = State::NoSecondPicture;
         return;
     }
+    if (setup_.method == "3duniversal" && !setup_.rule.empty() && !setup_.ruleWritable()) {
+        // No tag could play it: nothing is shown that a game would not show.
+        state_ = State::RuleNameUnwritable;
+        return;
+    }
     if (!session_ || !session_->ok()) {
         session_.reset(); // a plug-in put there since is loaded afresh
         session_ = std::make_unique<tavrelle_host::Session>(pluginPath_);

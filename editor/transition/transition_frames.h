@@ -34,12 +34,13 @@ public:
         Ready,
         NoFirstPicture,
         NoSecondPicture,
-        NoPlugin,       ///< the plug-in cannot be loaded (pluginError())
-        NoTransition,   ///< the plug-in offers no such transition
-        NoTime,         ///< "time" not given
-        NoRule,         ///< "3duniversal" without a rule image
-        RuleUnreadable, ///< the rule image's file cannot be read
-        CannotStart,    ///< the plug-in refused for another reason (or failed: failure())
+        NoPlugin,           ///< the plug-in cannot be loaded (pluginError())
+        NoTransition,       ///< the plug-in offers no such transition
+        NoTime,             ///< "time" not given
+        NoRule,             ///< "3duniversal" without a rule image
+        RuleNameUnwritable, ///< the rule's name cannot stand in a KAG tag
+        RuleUnreadable,     ///< the rule image's file cannot be read
+        CannotStart,        ///< the plug-in refused for another reason (or failed: failure())
     };
 
     /// Loads the plug-in at `pluginPath` when it is first needed.

@@ -235,6 +235,10 @@ QString TransitionPage::reasonText() {
         return QStringLiteral("%1 无法开始: 没有给出时间(毫秒)。").arg(method);
     case TransitionFrames::State::NoRule:
         return QStringLiteral("%1 无法开始: 没有选择 rule 图片。").arg(method);
+    case TransitionFrames::State::RuleNameUnwritable:
+        return QStringLiteral("%1 无法开始: rule 图片的名称 %2 不能写进 KAG 标签"
+                              "(名称中同时有 \" 和 ' 或有控制字符)。请给文件改名。")
+            .arg(method, form().get<QLineEdit>(kRuleName)->text());
     case TransitionFrames::State::RuleUnreadable:
         return QStringLiteral("%1 无法开始: 无法读取 rule 图片 %2。")
             .arg(method, form().get<QLineEdit>(kRuleName)->text());

@@ -4,15 +4,29 @@ namespace quorvale {
 namespace {
 
 /// An attribute value as a KAG tag reads it back: quoted when it holds
-/// blanks, quotes, "=" or "]" (or nothing).
+/// blanks, quotes, "=" or "]" (or nothing), and when it starts with "&" or
+/// "%", which KAG takes unquoted as a script expression or a macro argument.
+/// The value is one tagValueWritable() accepts.
 std::string tagValue(const std::string& value) {
-    if (!value.empty() && value.find_first_of(" \t\"'=]") == std::string::npos)
+    if (!value.empty() && value[0] != '&' && value[0] != '%' &&
+        value.find_first_of(" \t\"'=]") == std::string::npos)
         return value;
     const char quote = value.find('"') == std::string::npos ? '"' : '\'';
     return quote + value + quote;
 }
 
 } // namespace
+
+bool tagValueWritable(const std::string& value) {
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return value.find('"') == std::string::npos || value.find('\'') == std::string::npos;
+}
+
+bool TransitionSetup::ruleWritable() const {
+    return tagValueWritable(rule);
+}
 
 const std::vector<std::string> kTransitionMethods = {"3duniversal", "blurfade", "scanline",
                                                      "zoomfade"};
@@ -54,7 +68,7 @@ std::vector<TagAttribute> TransitionSetup::attributes() const {
             tag.push_back({option.name, std::to_string(given->second)});
     }
     if (method == "3duniversal") {
-        if (!rule.empty())
+        if (!rule.empty() && ruleWritable())
             tag.push_back({"rule", rule});
         if (hsb)
             tag.push_back({"type", "HSB"});

@@ -40,15 +40,23 @@ struct TransitionSetup {
     bool hsb = false;                       ///< "type=HSB"
     bool center = false;                    ///< "type2=CENTER"
 
+    /// Whether the rule name can stand in a tag (tagValueWritable).
+    bool ruleWritable() const;
     /// The value `name` has for the transition: given, or its default.
     int32_t numberValue(const std::string& name) const;
     /// The trans tag's attributes: method, time when given, then the
     /// method's own options that differ from their defaults, in the order
     /// the transition reads them. KAG hands all of them to the transition.
+    /// A rule name that cannot stand in a tag is left out.
     std::vector<TagAttribute> attributes() const;
     /// "[trans method=NAME time=T ...]" and "[wt]", one a line.
     std::string kagText() const;
 };
+
+/// Whether `value` can stand as an attribute value in a line of a KAG
+/// tag: no line breaks or other control characters, which end or cut the
+/// line, and not both kinds of quote, as a quoted value ends at its quote.
+bool tagValueWritable(const std::string& value);
 
 /// A rule image's storage name: the file's name without its extension, as
 /// a game finds the image by it.

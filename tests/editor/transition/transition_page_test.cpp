@@ -284,7 +284,10 @@ TEST_F(TransitionPageTest, TagHoldsTheOptionsThatDifferFromTheirDefaults) {
         std::vector<std::pair<const char*, const char*>> options;
         bool hsb, center;
         const char* tag;
+        std::string rule = "my rule.bmp"; ///< the rule image's file name
+        const char* reason = "";          ///< the start of the reason, if any
     };
+    const std::string both = "it's \"it\".png";
     const std::vector<Case> cases = {
         {"blurfade", "1000", {}, false, false, "[trans method=blurfade time=1000]\n[wt]"},
         {"blurfade",
@@ -319,11 +322,61 @@ TEST_F(TransitionPageTest, TagHoldsTheOptionsThatDifferFromTheirDefaults) {
          true,
          true,
          "[trans method=3duniversal time=2000 rule=\"my rule\" type=HSB type2=CENTER]\n[wt]"},
+        // Quoted, or KAG reads the value as a script expression or a macro
+        // argument; the quote the name does not hold.
+        {"3duniversal",
+         "1000",
+         {},
+         false,
+         false,
+         "[trans method=3duniversal time=1000 rule=\"&f.rule\"]\n[wt]",
+         "&f.rule.png"},
+        {"3duniversal",
+         "1000",
+         {},
+         false,
+         false,
+         "[trans method=3duniversal time=1000 rule=\"%name\"]\n[wt]",
+         "%name.png"},
+        {"3duniversal",
+         "1000",
+         {},
+         false,
+         false,
+         "[trans method=3duniversal time=1000 rule='say \"hi\"']\n[wt]",
+         "say \"hi\".png"},
+        // A name no tag can hold: left out, and the page says why.
+        {"3duniversal",
+         "1000",
+         {},
+         false,
+         false,
+         "[trans method=3duniversal time=1000]\n[wt]",
+         both,
+         "3duniversal 无法开始: rule 图片的名称 it's \"it\".png 不能写进 KAG 标签"},
+        {"3duniversal",
+         "1000",
+         {},
+         false,
+         false,
+         "[trans method=3duniversal time=1000]\n[wt]",
+         "two\nlines.png",
+         "3duniversal 无法开始: rule 图片的名称"},
+        {"3duniversal",
+         "1000",
+         {},
+         false,
+         false,
+         "[trans method=3duniversal time=1000]\n[wt]",
+         "tab\there.png",
+         "3duniversal 无法开始: rule 图片的名称"},
     };
-    // The rule by its storage name: the file's name without its extension.
-    page_->loadRuleImage(QString::fromStdString((dir_ / "my rule.bmp").string()));
+    page_->loadFirstPicture(write("first.png", noise(16, 12, 15)));
+    page_->loadSecondPicture(write("second.png", noise(16, 12, 16)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
+        // The rule by its storage name: the file's name without its extension.
+        page_->loadRuleImage(QString::fromStdString((dir_ / c.rule).string()));
         chooseMethod(c.method);
         box(kTime)->setText(c.time);
         resetOptions();
@@ -332,6 +385,10 @@ TEST_F(TransitionPageTest, TagHoldsTheOptionsThatDifferFromTheirDefaults) {
         check(kHsb, c.hsb);
         check(kCenter, c.center);
         EXPECT_EQ(page_->form().get<QPlainTextEdit>(kTag)->toPlainText(), c.tag);
+        if (*c.reason) {
+            EXPECT_TRUE(page_->reason().startsWith(QString::fromUtf8(c.reason)))
+                << page_->reason().toStdString();
+        }
     }
     QTest::mouseClick(page_->form().get<QPushButton>(kCopy), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
