@@ -130,8 +130,14 @@ const Picture* TransitionFrames::frame(int32_t index) {
         use_.push_back(index);
         return &found->second;
     }
-    preview_->frame(static_cast<uint64_t>(index) * kFrameLength);
+    const tavrelle_host::tjs_error result =
+        preview_->frame(static_cast<uint64_t>(index) * kFrameLength);
     ++computed_;
+    if (result < 0) {
+        // A region failed: the destination is not this frame, and none is kept.
+        frameError_ = result;
+        return nullptr;
+    }
     Picture picture = preview_->destination().picture();
     const size_t bytes = picture.pixels.size() * sizeof(uint32_t);
     while (!use_.empty() && (keptBytes_ + bytes > kKeptBytes || use_.size() >= kKeptFrames)) {

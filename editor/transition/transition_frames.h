@@ -69,8 +69,11 @@ public:
     /// Frames on the timeline: the ticks 0, 20, ... up to the first at or
     /// past the time; 0 when not Ready.
     int32_t frameCount();
-    /// Frame `index` (0 .. frameCount() - 1), or nullptr.
+    /// Frame `index` (0 .. frameCount() - 1), or nullptr (also when the
+    /// plug-in failed to draw it: frameError()).
     const tavrelle_host::Picture* frame(int32_t index);
+    /// What the plug-in returned for the last frame it failed to draw.
+    int32_t frameError() const { return frameError_; }
     /// Frames computed since the transition last started.
     int64_t framesComputed() const { return computed_; }
     int32_t width() const { return first_ ? first_->width : 0; }
@@ -93,6 +96,7 @@ private:
     std::list<int32_t> use_;
     size_t keptBytes_ = 0;
     int64_t computed_ = 0;
+    int32_t frameError_ = 0;
 };
 
 /// `picture` on a transparent black picture of width x height: its top-left

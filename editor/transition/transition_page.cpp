@@ -202,13 +202,32 @@ void TransitionPage::showFrame(int32_t index) {
     if (index == shownFrame_)
         return;
     const Picture* frame = frames_.frame(index);
-    if (!frame)
+    if (!frame) {
+        // No frame rather than the one before it.
+        shownImage_ = QImage();
+        shownFrame_ = -1;
+        setPlaying(false);
+        if (frames_.state() == TransitionFrames::State::Ready && index >= 0 &&
+            index < frames_.frameCount()) {
+            reason_ = QStringLiteral("%1 无法绘制 %2 毫秒处的画面: 插件返回错误 %3。")
+                          .arg(QString::fromStdString(frames_.setup().method))
+                          .arg(static_cast<qint64>(index) * TransitionFrames::kFrameLength)
+                          .arg(frames_.frameError());
+            showReason();
+        }
         return;
+    }
     // Converted once per frame shown; drawing it then is a copy each tick.
     shownImage_ = QImage(reinterpret_cast<const uchar*>(frame->pixels.data()), frame->width,
                          frame->height, frame->width * 4, QImage::Format_ARGB32)
                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     shownFrame_ = index;
+    if (!reason_.isEmpty()) {
+        reason_.clear();
+        // The timeline's own text under the canvas again.
+        if (host() && host()->shownPage() == this)
+            host()->updateInfoText(-1);
+    }
 }
 
 void TransitionPage::showReason() {

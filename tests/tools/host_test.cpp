@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace tavrelle_host {
 namespace {
@@ -95,19 +96,25 @@ public:
     tjs_error TJS_INTF_METHOD releaseReference() override { return TJS_S_OK; }
     tjs_error TJS_INTF_METHOD applyOptions(iTVPSimpleOptionProvider*) override { return TJS_S_OK; }
     tjs_error TJS_INTF_METHOD startUpdate(tjs_uint64) override { return TJS_S_TRUE; }
-    tjs_error TJS_INTF_METHOD endUpdate() override { return TJS_S_TRUE; }
+    tjs_error TJS_INTF_METHOD endUpdate() override {
+        ++ends;
+        return TJS_S_TRUE;
+    }
     tjs_error TJS_INTF_METHOD processRegion(tTVPDivisibleData* region) override {
         bands.push_back({region->y, region->height});
         EXPECT_EQ(region->x, 0);
         EXPECT_EQ(region->firstY, region->y);
         EXPECT_EQ(region->destinationY, region->y);
-        return TJS_S_OK;
+        const auto failing = failures.find(region->y);
+        return failing == failures.end() ? TJS_S_OK : failing->second;
     }
     tjs_error TJS_INTF_METHOD finalImage(iTVPScanLineProvider**, iTVPScanLineProvider*,
                                          iTVPScanLineProvider*) override {
         return TJS_S_OK;
     }
     std::vector<std::pair<int, int>> bands; ///< top and height of each region
+    std::map<int, tjs_error> failures;      ///< what the region at a top returns
+    int ends = 0;                           ///< endUpdate calls
 };
 
 TEST(HostTransitionRun, FramesComeInTheEnginesStripesUnlessToldOtherwise) {
@@ -140,6 +147,30 @@ TEST(HostTransitionRun, FramesComeInTheEnginesStripesUnlessToldOtherwise) {
         HostImage destination(c.width, c.height);
         run.frame(0, first, second, destination, c.bandHeight);
         EXPECT_EQ(recorder.bands, c.bands);
+    }
+}
+
+TEST(HostTransitionRun, FrameGivesTheFirstFailedRegionsErrorAndStillEndsTheUpdate) {
+    struct Case {
+        std::map<int, tjs_error> failures; ///< by band top
+        tjs_error result;
+    };
+    const std::vector<Case> cases = {
+        {{}, TJS_S_TRUE},
+        {{{8, TJS_E_FAIL}}, TJS_E_FAIL},
+        {{{8, TJS_E_NOTIMPL}, {16, TJS_E_FAIL}}, TJS_E_NOTIMPL},
+        {{{16, TJS_E_FAIL}}, TJS_E_FAIL}, // the last, shorter band
+        {{{0, TJS_S_FALSE}}, TJS_S_TRUE}, // not a failure
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        RegionRecorder recorder;
+        recorder.failures = c.failures;
+        TransitionRun run(&recorder);
+        HostImage first(320, 20), second(320, 20), destination(320, 20);
+        EXPECT_EQ(run.frame(0, first, second, destination), c.result);
+        EXPECT_EQ(recorder.bands.size(), 3u); // every band is still asked for
+        EXPECT_EQ(recorder.ends, 1);
     }
 }
 

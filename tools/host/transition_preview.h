@@ -42,7 +42,8 @@ public:
 
     /// One frame at `tick`: startUpdate, the regions (the engine's stripes
     /// unless `bandHeight` says otherwise: TransitionRun::frame), endUpdate.
-    /// Returns what endUpdate returned; the frame is in destination().
+    /// Returns the first failed region's error, else what endUpdate
+    /// returned; the frame is in destination() unless a region failed.
     tjs_error frame(tjs_uint64 tick, int bandHeight = kEngineStripes);
     /// One frame at `tick` asked for as the single region (x, y, width,
     /// height), at the same place in the sources and the destination; the

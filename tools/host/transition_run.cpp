@@ -63,10 +63,16 @@ tjs_error TransitionRun::frame(tjs_uint64 tick, HostImage& first, HostImage& sec
     handler_->startUpdate(tick);
     const int height = first.height();
     const int band = bandHeight > 0 ? bandHeight : engineStripeHeight(first.width());
-    for (int top = 0; top < height; top += std::min(band, height - top))
-        region(first, second, destination, 0, top, first.width(), std::min(band, height - top), 0,
-               top);
-    return handler_->endUpdate();
+    tjs_error failed = TJS_S_OK;
+    for (int top = 0; top < height; top += std::min(band, height - top)) {
+        const tjs_error result = region(first, second, destination, 0, top, first.width(),
+                                        std::min(band, height - top), 0, top);
+        if (result < 0 && failed == TJS_S_OK)
+            failed = result;
+    }
+    // The update is ended even after a failed region, as the engine ends it.
+    const tjs_error ended = handler_->endUpdate();
+    return failed != TJS_S_OK ? failed : ended;
 }
 
 tjs_error TransitionRun::region(iTVPScanLineProvider& first, iTVPScanLineProvider& second,

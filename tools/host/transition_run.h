@@ -69,7 +69,8 @@ public:
     iTVPDivisibleTransHandler* handler() { return handler_; }
 
     /// startUpdate(tick), regions over the whole frame, endUpdate; returns
-    /// what endUpdate returned. The regions are horizontal bands of
+    /// the error of the first region that failed, else what endUpdate
+    /// returned. The regions are horizontal bands of
     /// `bandHeight` rows (the last may be shorter): by default the engine's
     /// stripes, with kWholeFrame one region.
     tjs_error frame(tjs_uint64 tick, HostImage& first, HostImage& second, HostImage& destination,

@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
                              : bandHeight == 0 ? kWholeFrame
                                                : static_cast<int>(bandHeight);
             state = preview.frame(ticks[k], band);
+            if (state < 0)
+                return fail("the frame at tick " + std::to_string(ticks[k]) + " failed with " +
+                            std::to_string(state));
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame_%03zu.png", k);
