@@ -1,5 +1,6 @@
 #include "transition_page.h"
 
+#include "../common/number_box.h"
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
 #include "../render/image/decoded_image.h"
@@ -50,6 +51,11 @@ TransitionPage::TransitionPage(QWidget* parent, const std::string& pluginPath)
     for (const std::string& method : kTransitionMethods)
         methods->addItem(QString::fromStdString(method));
     methods->setCurrentIndex(0);
+    // A box takes no more characters than its number is read from, so that
+    // the box and the tag agree.
+    f.get<QLineEdit>(kTime)->setMaxLength(static_cast<int>(kNumberBoxCharacters));
+    for (const auto& [name, id] : optionBoxes())
+        f.get<QLineEdit>(id)->setMaxLength(static_cast<int>(kNumberBoxCharacters));
     f.get<QLineEdit>(kTime)->setText(QStringLiteral("1000"));
     // Options with a number of their own show it; the per-axis radii show
     // the radius they follow in grey until one is typed.

@@ -395,6 +395,18 @@ TEST_F(TransitionPageTest, TagHoldsTheOptionsThatDifferFromTheirDefaults) {
               page_->form().get<QPlainTextEdit>(kTag)->toPlainText());
 }
 
+TEST_F(TransitionPageTest, BoxesTakeOnlyTheDigitsTheirNumberIsReadFrom) {
+    chooseMethod("zoomfade");
+    box(kTime)->clear();
+    QTest::keyClicks(box(kTime), "1000000000");
+    option("zoom2")->clear();
+    QTest::keyClicks(option("zoom2"), "1234567890");
+    EXPECT_EQ(box(kTime)->text(), "100000000");
+    EXPECT_EQ(option("zoom2")->text(), "123456789");
+    EXPECT_EQ(page_->form().get<QPlainTextEdit>(kTag)->toPlainText(),
+              "[trans method=zoomfade time=100000000 zoom2=123456789]\n[wt]");
+}
+
 TEST_F(TransitionPageTest, TransitionThatCannotStartSaysWhyUnderTheCanvas) {
     page_->loadFirstPicture(write("first.png", noise(64, 48, 5)));
     EXPECT_EQ(infoText(), "请选择第二张图片。");
