@@ -12,8 +12,11 @@ TransitionFrames::TransitionFrames(std::string pluginPath) : pluginPath_(std::mo
 TransitionFrames::~TransitionFrames() = default;
 
 void TransitionFrames::setSetup(const TransitionSetup& setup) {
+    // The transition sees the tag's attributes and, through the loader, the
+    // rule's name: when neither changed, its frames stay.
+    if (setup.attributes() != setup_.attributes() || setup.rule != setup_.rule)
+        stale_ = true;
     setup_ = setup;
-    stale_ = true;
 }
 
 void TransitionFrames::setFirst(std::optional<Picture> picture) {

@@ -49,6 +49,8 @@ public:
 
     const std::string& pluginPath() const { return pluginPath_; }
 
+    /// Starts the transition again only when the setup changed what the
+    /// transition sees (its tag attributes or the rule's name).
     void setSetup(const TransitionSetup& setup);
     /// The transition's size is the first picture's.
     void setFirst(std::optional<tavrelle_host::Picture> picture);

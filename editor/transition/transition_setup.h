@@ -30,6 +30,11 @@ const std::vector<NumberOption>& numberOptions(const std::string& method);
 struct TagAttribute {
     std::string name;
     std::string value;
+
+    bool operator==(const TagAttribute& other) const {
+        return name == other.name && value == other.value;
+    }
+    bool operator!=(const TagAttribute& other) const { return !(*this == other); }
 };
 
 struct TransitionSetup {

@@ -470,6 +470,14 @@ TEST_F(TransitionPageTest, PlaysOneFrameATickAndRepeatsWhenLooping) {
     EXPECT_EQ(page_->shownFrame(), 2);
     EXPECT_EQ(slider()->value(), 2);
     EXPECT_EQ(page_->frames().framesComputed(), 2);
+    // A box retyped to the same number changes nothing: the frames stay.
+    for (int p : {3, 4, 5})
+        slider()->setValue(p);
+    EXPECT_EQ(page_->frames().framesComputed(), 5);
+    box(kTime)->setText("0100");
+    for (int p : {2, 0, 4})
+        slider()->setValue(p);
+    EXPECT_EQ(page_->frames().framesComputed(), 5);
 }
 
 TEST_F(TransitionPageTest, KeepsTheFramesUsedLastUpToItsLimit) {
