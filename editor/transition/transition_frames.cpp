@@ -7,7 +7,8 @@ namespace quorvale {
 using tavrelle_host::Picture;
 using tavrelle_host::TransitionPreview;
 
-TransitionFrames::TransitionFrames(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
+TransitionFrames::TransitionFrames(std::string pluginPath, size_t keptBytes)
+    : pluginPath_(std::move(pluginPath)), keptBytesLimit_(keptBytes) {}
 
 TransitionFrames::~TransitionFrames() = default;
 
@@ -143,7 +144,7 @@ const Picture* TransitionFrames::frame(int32_t index) {
     }
     Picture picture = preview_->destination().picture();
     const size_t bytes = picture.pixels.size() * sizeof(uint32_t);
-    while (!use_.empty() && (keptBytes_ + bytes > kKeptBytes || use_.size() >= kKeptFrames)) {
+    while (!use_.empty() && (keptBytes_ + bytes > keptBytesLimit_ || use_.size() >= kKeptFrames)) {
         const auto oldest = kept_.find(use_.front());
         keptBytes_ -= oldest->second.pixels.size() * sizeof(uint32_t);
         kept_.erase(oldest);

@@ -43,8 +43,10 @@ public:
         CannotStart,        ///< the plug-in refused for another reason (or failed: failure())
     };
 
-    /// Loads the plug-in at `pluginPath` when it is first needed.
-    explicit TransitionFrames(std::string pluginPath = tavrelle_host::pluginBesideProgram());
+    /// Loads the plug-in at `pluginPath` when it is first needed; keeps
+    /// frames of at most `keptBytes` bytes in all (besides the last asked for).
+    explicit TransitionFrames(std::string pluginPath = tavrelle_host::pluginBesideProgram(),
+                              size_t keptBytes = kKeptBytes);
     ~TransitionFrames();
 
     const std::string& pluginPath() const { return pluginPath_; }
@@ -72,7 +74,8 @@ public:
     /// past the time; 0 when not Ready.
     int32_t frameCount();
     /// Frame `index` (0 .. frameCount() - 1), or nullptr (also when the
-    /// plug-in failed to draw it: frameError()).
+    /// plug-in failed to draw it: frameError()). The picture is valid until
+    /// the next frame() call, which may let it go.
     const tavrelle_host::Picture* frame(int32_t index);
     /// What the plug-in returned for the last frame it failed to draw.
     int32_t frameError() const { return frameError_; }
@@ -86,6 +89,7 @@ private:
     void forgetFrames();
 
     std::string pluginPath_;
+    size_t keptBytesLimit_;
     std::unique_ptr<tavrelle_host::Session> session_;
     std::string pluginError_, failure_;
     TransitionSetup setup_;

@@ -498,6 +498,38 @@ TEST_F(TransitionPageTest, KeepsTheFramesUsedLastUpToItsLimit) {
     EXPECT_EQ(frames.framesComputed(), kept + 45);
 }
 
+TEST(TransitionPageFrames, KeepFramesWithinTheirByteBudget) {
+    // 32 x 24 pixels: 3072 bytes a frame; room for three.
+    quorvale::TransitionFrames frames(TAVRELLE_PLUGIN_PATH, 3 * 3072);
+    quorvale::TransitionSetup setup;
+    setup.method = "scanline";
+    setup.time = 200; // frames 0 to 10
+    frames.setSetup(setup);
+    frames.setFirst(noise(32, 24, 17));
+    frames.setSecond(noise(32, 24, 18));
+    ASSERT_EQ(frames.state(), quorvale::TransitionFrames::State::Ready);
+    for (int k = 1; k <= 6; ++k)
+        ASSERT_NE(frames.frame(k), nullptr);
+    EXPECT_EQ(frames.framesComputed(), 7); // frame 0 at the start
+    for (int k : {4, 5, 6})
+        frames.frame(k);
+    EXPECT_EQ(frames.framesComputed(), 7);
+    frames.frame(3); // given way
+    EXPECT_EQ(frames.framesComputed(), 8);
+    frames.frame(5);
+    EXPECT_EQ(frames.framesComputed(), 8);
+    frames.frame(4); // the least recently used, gone for frame 3
+    EXPECT_EQ(frames.framesComputed(), 9);
+    // A frame larger than the budget is still kept while it is the last.
+    quorvale::TransitionFrames tight(TAVRELLE_PLUGIN_PATH, 100);
+    tight.setSetup(setup);
+    tight.setFirst(noise(32, 24, 17));
+    tight.setSecond(noise(32, 24, 18));
+    ASSERT_NE(tight.frame(2), nullptr);
+    ASSERT_NE(tight.frame(2), nullptr);
+    EXPECT_EQ(tight.framesComputed(), 2);
+}
+
 TEST_F(TransitionPageTest, ZoomShowsEachFramePixelAsASquare) {
     page_->loadFirstPicture(write("first.png", noise(64, 48, 9)));
     page_->loadSecondPicture(write("second.png", noise(64, 48, 10)));
