@@ -147,7 +147,7 @@ TAVRELLE_AVX2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
 /// Two columns' factors from a table of one float per column, each
 /// repeated over the column's four channels.
 TAVRELLE_AVX2 inline __m256 twoColumns(const float* table) {
-    const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table)));
+    const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table)));
     return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair),
                                     _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
