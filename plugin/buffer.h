@@ -11,11 +11,19 @@
 
 namespace tavrelle {
 
-/// `count` values of T (at least one is allocated), or null.
+/// `count` values of T (at least one is allocated), uninitialised, or null.
+/// The memory comes from the non-throwing operator new[] itself: a new[]
+/// expression checks its length too and may throw
+/// std::bad_array_new_length even with std::nothrow (a 32-bit build keeps
+/// that throw after the check here, an unoptimised build always does).
 template <typename T> std::unique_ptr<T[]> allocateBuffer(int64_t count) {
+    static_assert(std::is_trivially_default_constructible_v<T> &&
+                      std::is_trivially_destructible_v<T>,
+                  "values that need no construction, released by delete[] as plain memory");
     if (count < 0 || static_cast<uint64_t>(count) > UINT32_MAX / sizeof(T))
         return nullptr;
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count > 0 ? count : 1)]);
+    const size_t bytes = sizeof(T) * static_cast<size_t>(count > 0 ? count : 1);
+    return std::unique_ptr<T[]>(static_cast<T*>(::operator new[](bytes, std::nothrow)));
 }
 
 /// A handler made with `new (std::nothrow)`: null when memory for it or for

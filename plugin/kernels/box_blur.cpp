@@ -60,11 +60,11 @@ BlurDivision blurDivision(int width, int height, int rx, int ry) {
 
 ShortRowParts::ShortRowParts(uint32_t* space, int width, int rx)
     : scratch(space, width), width(width), rx(rx) {
-    sums = reinterpret_cast<uint16_t*>(scratch.sums);
-    padded = reinterpret_cast<uint16_t*>(scratch.prefix);
+    sums = reinterpret_cast<Sum16*>(scratch.sums);
+    padded = reinterpret_cast<Sum16*>(scratch.prefix);
     prefix = padded + 4 * rx;
-    std::memset(sums, 0, sizeof(uint16_t) * 4 * width);
-    std::memset(padded, 0, sizeof(uint16_t) * 4 * (rx + 1));
+    std::memset(sums, 0, sizeof(Sum16) * 4 * width);
+    std::memset(padded, 0, sizeof(Sum16) * 4 * (rx + 1));
 }
 
 EdgeColumns::EdgeColumns(int width, int rx, int pixels) {

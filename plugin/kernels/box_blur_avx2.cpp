@@ -91,7 +91,7 @@ TAVRELLE_AVX2 void updateColumns(uint32_t* sums, const uint32_t* entering, const
 /// The 16-bit sums of the four columns from x on, moved by the entering
 /// and leaving rows (where present) and stored.
 template <bool Enter, bool Leave>
-TAVRELLE_AVX2 inline __m256i moveSixteen(uint16_t* sums, const uint32_t* entering,
+TAVRELLE_AVX2 inline __m256i moveSixteen(Sum16* sums, const uint32_t* entering,
                                          const uint32_t* leaving, int x) {
     __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 4 * x));
     if (Enter)
@@ -107,7 +107,7 @@ TAVRELLE_AVX2 inline __m256i moveSixteen(uint16_t* sums, const uint32_t* enterin
 /// moveSixteen for the `count` (1..3) columns from x on at a row's end,
 /// through copies padded with zeros: the sums past the row come out 0.
 template <bool Enter, bool Leave>
-TAVRELLE_AVX2 __m256i moveSixteenAtEnd(uint16_t* sums, const uint32_t* entering,
+TAVRELLE_AVX2 __m256i moveSixteenAtEnd(Sum16* sums, const uint32_t* entering,
                                        const uint32_t* leaving, int x, int count) {
     alignas(32) uint16_t tailSums[16] = {};
     alignas(16) uint32_t tailEntering[4] = {}, tailLeaving[4] = {};
@@ -130,7 +130,7 @@ TAVRELLE_AVX2 inline void prefixFourWide(__m256i c, uint32_t* prefix, __m256i& c
 /// updateColumns with 16-bit column sums (windows of at most 257 rows, so
 /// that 255 times the rows fits). `from` is a multiple of four.
 template <bool Enter, bool Leave>
-TAVRELLE_AVX2 void updateColumns(uint16_t* sums, const uint32_t* entering, const uint32_t* leaving,
+TAVRELLE_AVX2 void updateColumns(Sum16* sums, const uint32_t* entering, const uint32_t* leaving,
                                  int from, int to, uint32_t* prefix, __m256i& carryInOut) {
     __m256i carry = carryInOut;
     int x = from;
@@ -147,7 +147,7 @@ TAVRELLE_AVX2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
 /// Two columns' factors from a table of one float per column, each
 /// repeated over the column's four channels.
 TAVRELLE_AVX2 inline __m256 twoColumns(const float* table) {
-    const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table)));
+    const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table)));
     return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(pair),
                                     _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
@@ -246,7 +246,7 @@ TAVRELLE_AVX2 void addToSums(uint32_t* sums, const uint32_t* row, int width) {
     }
 }
 
-TAVRELLE_AVX2 void addToSums(uint16_t* sums, const uint32_t* row, int width) {
+TAVRELLE_AVX2 void addToSums(Sum16* sums, const uint32_t* row, int width) {
     int x = 0;
     for (; x + 4 <= width; x += 4)
         moveSixteen<true, false>(sums, row, nullptr, x);
@@ -280,13 +280,15 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
     __m256i carry;
     TAVRELLE_AVX2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
         : RowParts<Divide, Sum>(parts), carry(_mm256_setzero_si256()) {}
-    static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
+    static void addRow(typename StoredSum<Sum>::type* sums, const uint32_t* row, int width) {
+        addToSums(sums, row, width);
+    }
     TAVRELLE_AVX2 void sweep(int width, int rx, PrefixWindow& prefix) {
         sweepRow(*this, width, rx, prefix);
     }
     TAVRELLE_AVX2 void update(int from, int to, uint32_t* at) {
-        using Update =
-            void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m256i&);
+        using Update = void (*)(typename StoredSum<Sum>::type*, const uint32_t*, const uint32_t*,
+                                int, int, uint32_t*, __m256i&);
         byRowsPresent<Update>(this->entering, this->leaving, updateColumns<true, true>,
                               updateColumns<true, false>, updateColumns<false, true>,
                               updateColumns<false, false>)(this->sums, this->entering,
@@ -362,8 +364,8 @@ TAVRELLE_AVX2 inline __m256i shortRunning(__m256i c) {
 /// column sums, and writes prefix[1..width + 3]: prefix[i] is the sum of
 /// columns 0..i - 1 (modulo 2^16).
 template <bool Enter, bool Leave>
-TAVRELLE_AVX2 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
-                                      const uint32_t* leaving, int width, uint16_t* prefix) {
+TAVRELLE_AVX2 void updateShortColumns(Sum16* sums, const uint32_t* entering,
+                                      const uint32_t* leaving, int width, Sum16* prefix) {
     __m256i carry = _mm256_setzero_si256();
     int x = 0;
     for (; x + 4 <= width; x += 4) {
@@ -392,7 +394,7 @@ struct ShortRowDivisors {
 
 /// Four pixels' means from their 16-bit window sums, for windows of
 /// `d.whole` pixels.
-TAVRELLE_AVX2 inline __m256i shortWholeMeans(const uint16_t* low, const uint16_t* high,
+TAVRELLE_AVX2 inline __m256i shortWholeMeans(const Sum16* low, const Sum16* high,
                                              __m256i multiplier, __m128i shift) {
     const __m256i sums =
         _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high)),
@@ -402,10 +404,10 @@ TAVRELLE_AVX2 inline __m256i shortWholeMeans(const uint16_t* low, const uint16_t
 
 /// Four pixels' means from their 16-bit window sums, any window: pixel x
 /// is low = prefix[x - rx] from `padded`.
-TAVRELLE_AVX2 inline __m256i shortMeans(const uint16_t* padded, const ShortRowDivisors& d, int x,
+TAVRELLE_AVX2 inline __m256i shortMeans(const Sum16* padded, const ShortRowDivisors& d, int x,
                                         int rx) {
-    const uint16_t* low = padded + 4 * x;
-    const uint16_t* high = low + 4 * (2 * rx + 1);
+    const Sum16* low = padded + 4 * x;
+    const Sum16* high = low + 4 * (2 * rx + 1);
     if (x >= d.wholeFrom && x + 4 <= d.wholeTo)
         return shortWholeMeans(low, high, d.wholeMultiplier, d.wholeShift);
     const __m256i sums =
@@ -427,8 +429,8 @@ TAVRELLE_AVX2 inline __m256i packShortMeans(__m256i a, __m256i b) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
 }
 
-TAVRELLE_AVX2 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors& divisors,
-                                  int width, int rx, uint32_t* out) {
+TAVRELLE_AVX2 void shortWindowRow(const Sum16* padded, const ShortRowDivisors& divisors, int width,
+                                  int rx, uint32_t* out) {
     const ShortRowDivisors d = divisors;
     int x = 0;
     // Eight pixels at a time, as the AVX2 32-bit rows: clipped windows
@@ -437,8 +439,8 @@ TAVRELLE_AVX2 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors
         _mm256_storeu_si256(
             reinterpret_cast<__m256i*>(out + x),
             packShortMeans(shortMeans(padded, d, x, rx), shortMeans(padded, d, x + 4, rx)));
-    const uint16_t* low = padded + 4 * x;
-    const uint16_t* high = low + 4 * (2 * rx + 1);
+    const Sum16* low = padded + 4 * x;
+    const Sum16* high = low + 4 * (2 * rx + 1);
     for (; x + 8 <= d.wholeTo; x += 8, low += 32, high += 32)
         _mm256_storeu_si256(
             reinterpret_cast<__m256i*>(out + x),
@@ -465,7 +467,7 @@ public:
                                                      _mm256_setzero_si256(), _mm_setzero_si128(),
                                                      std::min(rx, width), width - rx} {}
     TAVRELLE_AVX2 void update(const uint32_t* entering, const uint32_t* leaving) {
-        using Update = void (*)(uint16_t*, const uint32_t*, const uint32_t*, int, uint16_t*);
+        using Update = void (*)(Sum16*, const uint32_t*, const uint32_t*, int, Sum16*);
         byRowsPresent<Update>(entering, leaving, updateShortColumns<true, true>,
                               updateShortColumns<true, false>, updateShortColumns<false, true>,
                               updateShortColumns<false, false>)(sums, entering, leaving, width,

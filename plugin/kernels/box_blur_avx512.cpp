@@ -393,9 +393,9 @@ TAVRELLE_AVX512 inline __m512i shortPixels(const uint32_t* pixels, __mmask8 mask
 /// those left in the row, through masks. Full steps load and store without
 /// masks, which some processors (AMD Zen 4 and 5) take much longer over.
 template <bool Enter, bool Leave, bool Full>
-TAVRELLE_AVX512 inline void shortColumnsStep(uint16_t* sums, const uint32_t* entering,
+TAVRELLE_AVX512 inline void shortColumnsStep(Sum16* sums, const uint32_t* entering,
                                              const uint32_t* leaving, int x, int width,
-                                             uint16_t* prefix, __m512i& carry) {
+                                             Sum16* prefix, __m512i& carry) {
     const __m512i zero = _mm512_setzero_si512();
     const ShortMasks mask(x, width);
     __m512i c = Full ? _mm512_loadu_si512(sums + 4 * x)
@@ -420,8 +420,8 @@ TAVRELLE_AVX512 inline void shortColumnsStep(uint16_t* sums, const uint32_t* ent
 }
 
 template <bool Enter, bool Leave>
-TAVRELLE_AVX512 void updateShortColumns(uint16_t* sums, const uint32_t* entering,
-                                        const uint32_t* leaving, int width, uint16_t* prefix) {
+TAVRELLE_AVX512 void updateShortColumns(Sum16* sums, const uint32_t* entering,
+                                        const uint32_t* leaving, int width, Sum16* prefix) {
     __m512i carry = _mm512_setzero_si512();
     int x = 0;
     for (; x + 8 <= width; x += 8)
@@ -439,7 +439,7 @@ struct ShortRowDivisors {
     int wholeFrom, wholeTo;
 };
 
-TAVRELLE_AVX512 inline __m512i shortMeans(const uint16_t* padded, const ShortRowDivisors& d, int x,
+TAVRELLE_AVX512 inline __m512i shortMeans(const Sum16* padded, const ShortRowDivisors& d, int x,
                                           int rx) {
     const __m512i sums = _mm512_sub_epi16(_mm512_loadu_si512(padded + 4 * (x + 2 * rx + 1)),
                                           _mm512_loadu_si512(padded + 4 * x));
@@ -449,7 +449,7 @@ TAVRELLE_AVX512 inline __m512i shortMeans(const uint16_t* padded, const ShortRow
                              _mm512_loadu_si512(d.shifts + 4 * x));
 }
 
-TAVRELLE_AVX512 void shortWindowRow(const uint16_t* padded, const ShortRowDivisors& divisors,
+TAVRELLE_AVX512 void shortWindowRow(const Sum16* padded, const ShortRowDivisors& divisors,
                                     int width, int rx, uint32_t* out) {
     // Packing two vectors of words interleaves them by 128-bit lanes.
     const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
@@ -473,7 +473,7 @@ public:
           divisors_{multipliers_,        shifts_,   _mm512_setzero_si512(), _mm512_setzero_si512(),
                     std::min(rx, width), width - rx} {}
     TAVRELLE_AVX512 void update(const uint32_t* entering, const uint32_t* leaving) {
-        using Update = void (*)(uint16_t*, const uint32_t*, const uint32_t*, int, uint16_t*);
+        using Update = void (*)(Sum16*, const uint32_t*, const uint32_t*, int, Sum16*);
         byRowsPresent<Update>(entering, leaving, updateShortColumns<true, true>,
                               updateShortColumns<true, false>, updateShortColumns<false, true>,
                               updateShortColumns<false, false>)(sums, entering, leaving, width,

@@ -12,6 +12,16 @@
 
 namespace tavrelle {
 
+/// A 16-bit column sum or prefix entry. The scratch space is made of 32-bit
+/// values and is read and written in other widths too: 16-bit sums are
+/// accessed through this type, which may alias any other.
+typedef uint16_t Sum16 __attribute__((may_alias));
+
+/// The type through which column sums of type Sum are accessed in the
+/// scratch space (a template argument would drop Sum16's attribute).
+template <typename Sum> struct StoredSum { using type = Sum; };
+template <> struct StoredSum<uint16_t> { using type = Sum16; };
+
 /// The parts of the scratch space of boxBlurScratchValues(width) values,
 /// each 64-byte aligned: column sums (4 x width values), a padded prefix
 /// row (4 x (3 x width + 8) values) and factors (4 x (width + 16) doubles,
@@ -260,7 +270,7 @@ inline __attribute__((always_inline)) void sweepRow(Row& row, int width, int rx,
 /// What a row of the SSE2 and AVX2 versions works on besides its vectors
 /// (blurRowsWith).
 template <typename Divide, typename Sum> struct RowParts {
-    Sum* sums;
+    typename StoredSum<Sum>::type* sums;
     const uint32_t* entering; ///< null: none
     const uint32_t* leaving;  ///< null: none
     const Divide& divide;
@@ -275,9 +285,9 @@ template <typename Divide, typename Sum> struct RowParts {
 struct ShortRowParts {
     BoxBlurScratch scratch;
     int width, rx;
-    uint16_t* sums;
-    uint16_t* padded;
-    uint16_t* prefix;
+    Sum16* sums;
+    Sum16* padded;
+    Sum16* prefix;
     ShortRowParts(uint32_t* space, int width, int rx);
 };
 
@@ -309,7 +319,8 @@ template <typename Row, typename Divide, typename Sum>
 void blurRowsWith(RowSource& source, int width, int height, int rx, int ry, uint32_t* out,
                   uint32_t* scratch) {
     BoxBlurScratch parts(scratch, width);
-    Sum* sums = reinterpret_cast<Sum*>(parts.sums);
+    using Stored = typename StoredSum<Sum>::type;
+    Stored* sums = reinterpret_cast<Stored*>(parts.sums);
     PrefixWindow prefix(parts.prefix, prefixCapacity(width, rx));
     const EdgeColumns edges(width, rx, Row::kPixels);
     Divide divide(parts.factors);

@@ -96,7 +96,7 @@ TAVRELLE_SSE2 void updateColumns(uint32_t* sums, const uint32_t* entering, const
 /// updateColumns with 16-bit column sums (windows of at most 257 rows, so
 /// that 255 times the rows fits): two columns a vector.
 template <bool Enter, bool Leave>
-TAVRELLE_SSE2 void updateColumns(uint16_t* sums, const uint32_t* entering, const uint32_t* leaving,
+TAVRELLE_SSE2 void updateColumns(Sum16* sums, const uint32_t* entering, const uint32_t* leaving,
                                  int from, int to, uint32_t* prefix, __m128i& carryInOut) {
     const __m128i zero = _mm_setzero_si128();
     __m128i carry = carryInOut;
@@ -117,7 +117,7 @@ TAVRELLE_SSE2 void updateColumns(uint16_t* sums, const uint32_t* entering, const
                   carry);
     }
     if (x < to) {
-        uint16_t* s = sums + 4 * x;
+        Sum16* s = sums + 4 * x;
         for (int k = 0; k < 4; ++k) {
             const int shift = 8 * k;
             if (Enter)
@@ -212,7 +212,7 @@ TAVRELLE_SSE2 void addToSums(uint32_t* sums, const uint32_t* row, int width) {
     }
 }
 
-TAVRELLE_SSE2 void addToSums(uint16_t* sums, const uint32_t* row, int width) {
+TAVRELLE_SSE2 void addToSums(Sum16* sums, const uint32_t* row, int width) {
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 2 <= width; x += 2) {
@@ -250,13 +250,15 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
     __m128i carry;
     TAVRELLE_SSE2 explicit SweptRow(const RowParts<Divide, Sum>& parts)
         : RowParts<Divide, Sum>(parts), carry(_mm_setzero_si128()) {}
-    static void addRow(Sum* sums, const uint32_t* row, int width) { addToSums(sums, row, width); }
+    static void addRow(typename StoredSum<Sum>::type* sums, const uint32_t* row, int width) {
+        addToSums(sums, row, width);
+    }
     TAVRELLE_SSE2 void sweep(int width, int rx, PrefixWindow& prefix) {
         sweepRow(*this, width, rx, prefix);
     }
     TAVRELLE_SSE2 void update(int from, int to, uint32_t* at) {
-        using Update =
-            void (*)(Sum*, const uint32_t*, const uint32_t*, int, int, uint32_t*, __m128i&);
+        using Update = void (*)(typename StoredSum<Sum>::type*, const uint32_t*, const uint32_t*,
+                                int, int, uint32_t*, __m128i&);
         byRowsPresent<Update>(this->entering, this->leaving, updateColumns<true, true>,
                               updateColumns<true, false>, updateColumns<false, true>,
                               updateColumns<false, false>)(this->sums, this->entering,

@@ -211,6 +211,24 @@ TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
         }
 }
 
+TEST_P(BoxBlur, ColumnSumsAtTheSixteenBitLimit) {
+    // Full pixels with a few nearly full ones, in windows of 257 rows (the
+    // most whose column sums fit 16 bits: 257 x 255 = 65535) and of 258 (the
+    // fewest that need 32 bits), on narrow and wide rows and with windows of
+    // one column, a few, and the whole row.
+    for (const int h : {257, 258})
+        for (const int ry : {h, 128, 129})
+            for (const int w : {1, 3, 9, 33, 301})
+                for (const int rx : std::set<int>{0, 1, w}) {
+                    std::vector<uint32_t> in(static_cast<size_t>(w) * h, 0xFFFFFFFFu);
+                    for (size_t i = 0; i < in.size(); i += 61)
+                        in[i] = 0xFEFEFEFEu;
+                    const Blurred out = blurBoth(in, w, h, rx, ry);
+                    ASSERT_EQ(out.plain, out.fast)
+                        << w << "x" << h << " radii " << rx << ", " << ry;
+                }
+}
+
 TEST_P(BoxBlur, PicturesOfOneColourKeepIt) {
     // Every window sum is then its pixel count n times the channel value,
     // so a quotient taken with a reciprocal below 1 / n can come out one too
