@@ -338,7 +338,8 @@ bool TextBoxPage::readInto(const QString& path, TextBoxDocument& read) {
         why = QStringLiteral("无法打开这个文件。");
         break;
     case TextsetProblem::NotUtf16:
-        why = QStringLiteral("它不是以字节顺序标记开头的UTF-16LE文本。");
+        why = QStringLiteral(
+            "它不是UTF-16LE文本，或者其中没有写明分辨率(640x480、800x600或1024x768)。");
         break;
     default:
         why = QStringLiteral("其中没有写明分辨率(640x480、800x600或1024x768)。");
