@@ -1,4 +1,4 @@
-// Test-mode playback: one timeline frame per draw of the page.
+// Test-mode playback: one timeline frame per tick of the frame loop.
 #pragma once
 
 #include "anim_segment.h"

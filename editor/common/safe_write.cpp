@@ -186,17 +186,31 @@ NewFileResult writeNewFileSafely(const std::string& path, const std::vector<uint
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Opened without waiting: a FIFO with no writer would block the open;
+    // anything but a plain file (a FIFO, a device, a folder) is refused
+    // before a byte is read. A link is followed to what it names.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     std::vector<uint8_t> data;
     uint8_t buffer[65536];
-    size_t got;
-    while (data.size() < maxBytes &&
-           (got = std::fread(buffer, 1, std::min(sizeof buffer, maxBytes - data.size()), file)) > 0)
+    bool ok = true;
+    while (data.size() < maxBytes) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - data.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
         data.insert(data.end(), buffer, buffer + got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
+    }
+    ::close(fd);
     if (ok)
         bytes = std::move(data);
     return ok;

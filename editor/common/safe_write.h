@@ -34,7 +34,8 @@ enum class NewFileResult {
 NewFileResult writeNewFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Reads a whole file, or its first `maxBytes`; false when it cannot be
-/// opened or read.
+/// opened or read, or when `path` (after any links) names anything but a
+/// plain file: a FIFO, a device or a folder is never read from.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
                    size_t maxBytes = SIZE_MAX);
 

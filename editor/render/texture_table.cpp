@@ -8,15 +8,21 @@ namespace quorvale {
 bool TextureTable::failNextConversion = false;
 
 int TextureTable::load(const std::string& path, uint32_t colorKey, SourceInfo* info) {
-    if (!renderer_.hasDevice() || path.empty())
+    if (!renderer_.hasDevice() || path.empty() || !hasFreeSlot())
+        return -1;
+    DecodedImage decoded;
+    if (!decodeImageFile(path, decoded))
+        return -1;
+    return add(std::move(decoded), colorKey, info);
+}
+
+int TextureTable::add(DecodedImage decoded, uint32_t colorKey, SourceInfo* info) {
+    if (!renderer_.hasDevice() || decoded.pixels.empty())
         return -1;
     int slot = 0;
     while (slot < kSlots && !slots_[slot].isNull())
         ++slot;
     if (slot == kSlots)
-        return -1;
-    DecodedImage decoded;
-    if (!decodeImageFile(path, decoded))
         return -1;
     applyColorKey(decoded, colorKey);
     // 0xAARRGGBB words are QImage's ARGB32 layout: the decoded pixels are
@@ -36,6 +42,13 @@ int TextureTable::load(const std::string& path, uint32_t colorKey, SourceInfo* i
         info->height = decoded.height;
     }
     return slot;
+}
+
+bool TextureTable::hasFreeSlot() const {
+    for (const QImage& slot : slots_)
+        if (slot.isNull())
+            return true;
+    return false;
 }
 
 void TextureTable::release(int slot) {

@@ -2,6 +2,8 @@
 // slot number; -1 means no texture everywhere in the editor.
 #pragma once
 
+#include "image/decoded_image.h"
+
 #include <QImage>
 
 #include <array>
@@ -29,6 +31,10 @@ public:
     /// an empty path, an unreadable or undecodable file, an image that could
     /// not be converted into a texture (no memory), or a full table.
     int load(const std::string& path, uint32_t colorKey, SourceInfo* info = nullptr);
+    /// The same for an image decoded already (the key is applied to it).
+    int add(DecodedImage decoded, uint32_t colorKey, SourceInfo* info = nullptr);
+    /// Whether load or add could take another image now.
+    bool hasFreeSlot() const;
     /// Empties `slot`; -1, numbers outside 0..2047 and empty slots are ignored.
     void release(int slot);
     void releaseAll();

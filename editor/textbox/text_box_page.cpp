@@ -2,6 +2,7 @@
 
 #include "../forms/dialogs.h"
 #include "../forms/form_view.h"
+#include "../render/image/decoded_image.h"
 #include "../render/renderer.h"
 #include "../render/texture_table.h"
 #include "../shell/page_host.h"
@@ -35,6 +36,12 @@ constexpr int kFrameName = 1072, kKey = 1074, kLoadFrame = 1073, kColour = 1075;
 constexpr int kOpacity = 1076, kMarginL = 1077, kMarginR = 1078, kMarginT = 1079, kMarginB = 1080;
 constexpr int kVerticalBox = 1081, kDraggableBox = 1082, kVisibleBox = 1083;
 constexpr int kStyleName = 1087, kMacroName = 1088, kAdd = 1085, kDelete = 1086, kList = 1084;
+
+/// What one read of a text box file may load for its styles' frames: as
+/// many images as a game's styles plausibly have, and in all no more memory
+/// than the largest image takes.
+constexpr int kMaxFramesPerRead = 64;
+constexpr int64_t kMaxFrameBytesPerRead = int64_t{4} * kMaxImagePixels;
 
 /// The boxes whose change handler runs when text is written into them.
 constexpr int kChangeBoxes[] = {kLeft,    kTop,     kWidth,   kHeight,    kOpacity, kMarginL,
@@ -331,7 +338,8 @@ bool TextBoxPage::readInto(const QString& path, TextBoxDocument& read) {
         why = QStringLiteral("无法打开这个文件。");
         break;
     case TextsetProblem::NotUtf16:
-        why = QStringLiteral("它不是以字节顺序标记开头的UTF-16LE文本。");
+        why = QStringLiteral(
+            "它不是UTF-16LE文本，或者其中没有写明分辨率(640x480、800x600或1024x768)。");
         break;
     default:
         why = QStringLiteral("其中没有写明分辨率(640x480、800x600或1024x768)。");
@@ -378,29 +386,54 @@ void TextBoxPage::loadFramesBeside(const QString& textsetPath) {
         host() && host()->renderer() ? &host()->renderer()->textures() : nullptr;
     if (!textures)
         return;
-    const QDir folder = QFileInfo(textsetPath).absoluteDir();
-    std::vector<std::pair<std::u16string, TextBoxStyle>> framed;
+    // The styles of each image and key, the images in the order their first
+    // style has in the file: a file of many styles needs each image decoded
+    // once and each key loaded once.
+    struct Image {
+        std::u16string name;
+        std::map<uint32_t, std::vector<std::u16string>> stylesByKey;
+    };
+    std::vector<Image> images;
+    std::map<std::u16string, size_t> imageIndex;
     document_.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
         // A plain file name: the game finds frames by name, not by folder.
-        if (!style.frame.empty() && style.frameSlot < 0 &&
-            style.frame.find_first_of(u"/\\") == std::u16string::npos && style.frame != u".." &&
-            style.frame != u".")
-            framed.emplace_back(name, style);
+        if (style.frame.empty() || style.frameSlot >= 0 ||
+            style.frame.find_first_of(u"/\\") != std::u16string::npos || style.frame == u".." ||
+            style.frame == u".")
+            return;
+        const auto found = imageIndex.emplace(style.frame, images.size());
+        if (found.second)
+            images.push_back(Image{style.frame, {}});
+        images[found.first->second].stylesByKey[style.framekey].push_back(name);
     });
-    // Each image and key once, however many styles use it.
-    std::map<std::pair<std::u16string, uint32_t>, int32_t> loaded;
-    for (auto& [name, style] : framed) {
-        const auto key = std::make_pair(style.frame, style.framekey);
-        auto found = loaded.find(key);
-        if (found == loaded.end()) {
-            const QString file = folder.filePath(QString::fromStdU16String(style.frame));
-            found = loaded.emplace(key, textures->load(file.toStdString(), style.framekey)).first;
-        }
-        if (found->second < 0)
+    // The slots are shared with every page: one read takes no more than its
+    // share of them and of the memory, whatever the file names.
+    const QDir folder = QFileInfo(textsetPath).absoluteDir();
+    int framesLoaded = 0;
+    int64_t bytesLoaded = 0;
+    for (const Image& image : images) {
+        if (framesLoaded == kMaxFramesPerRead || !textures->hasFreeSlot())
+            break;
+        DecodedImage decoded;
+        const QString file = folder.filePath(QString::fromStdU16String(image.name));
+        if (!decodeImageFile(file.toStdString(), decoded))
             continue; // missing or unreadable: drawn as before, a grey block
-        frameSlots_.insert(found->second);
-        style.frameSlot = found->second;
-        document_.styles.set(name, style);
+        const int64_t bytes = int64_t{4} * decoded.width * decoded.height;
+        for (const auto& [key, names] : image.stylesByKey) {
+            if (framesLoaded == kMaxFramesPerRead || bytesLoaded + bytes > kMaxFrameBytesPerRead)
+                break;
+            const int32_t slot = textures->add(decoded, key);
+            if (slot < 0)
+                break;
+            ++framesLoaded;
+            bytesLoaded += bytes;
+            frameSlots_.insert(slot);
+            for (const std::u16string& name : names) {
+                TextBoxStyle style = *document_.styles.find(name);
+                style.frameSlot = slot;
+                document_.styles.set(name, style);
+            }
+        }
     }
 }
 

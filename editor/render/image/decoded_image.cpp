@@ -37,7 +37,8 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& image) {
 
 bool decodeImageFile(const std::string& path, DecodedImage& image) {
     std::vector<uint8_t> bytes;
-    return readWholeFile(path, bytes) && decodeImage(bytes.data(), bytes.size(), image);
+    return readWholeFile(path, bytes, kMaxImageFileBytes + 1) &&
+           bytes.size() <= kMaxImageFileBytes && decodeImage(bytes.data(), bytes.size(), image);
 }
 
 void applyColorKey(DecodedImage& image, uint32_t key) {

@@ -22,6 +22,11 @@ enum class ImageFormat { Unknown, Png, Jpeg, Bmp };
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 
+/// Files longer than this are not read: the largest image accepted, stored
+/// uncompressed at 16 bits a channel (8 bytes a pixel), with an eighth more
+/// for its headers and chunks.
+constexpr size_t kMaxImageFileBytes = size_t{9} * kMaxImagePixels;
+
 /// True when a width x height image may be decoded.
 bool acceptableImageSize(int64_t width, int64_t height);
 
@@ -31,6 +36,8 @@ ImageFormat detectImageFormat(const uint8_t* data, size_t size);
 /// Decodes any supported format; false (image untouched) for anything
 /// unreadable, truncated, corrupt or too large.
 bool decodeImage(const uint8_t* data, size_t size, DecodedImage& image);
+/// The same for a plain file of at most kMaxImageFileBytes; anything else
+/// (a FIFO, a device, a longer file) is refused unread.
 bool decodeImageFile(const std::string& path, DecodedImage& image);
 
 /// The colour key rule: 0 keys nothing; otherwise every pixel equal to the

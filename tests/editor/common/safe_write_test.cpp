@@ -211,11 +211,20 @@ TEST_F(SafeWriteTest, UnwritablePlacesFail) {
     EXPECT_EQ(before, after);
 }
 
-TEST_F(SafeWriteTest, ReadingMissingOrFolderFails) {
+TEST_F(SafeWriteTest, ReadingAnythingButAPlainFileFails) {
+    // A FIFO without a writer would block the read for ever; a link to an
+    // endless device would fill the memory.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", path("zero"));
     std::vector<uint8_t> bytes{1};
-    EXPECT_FALSE(readWholeFile(path("none"), bytes));
-    EXPECT_FALSE(readWholeFile(dir_, bytes));
+    for (const std::string& name : {path("none"), dir_, path("fifo"), path("zero")})
+        EXPECT_FALSE(readWholeFile(name, bytes)) << name;
     EXPECT_EQ(bytes, std::vector<uint8_t>{1});
+    // A link to a plain file is read through.
+    ASSERT_TRUE(writeFileSafely(path("plain"), {7, 8}));
+    fs::create_symlink(path("plain"), path("link"));
+    ASSERT_TRUE(readWholeFile(path("link"), bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{7, 8}));
 }
 
 TEST(FileNames, DropTheLastFourCharacters) {

@@ -1,9 +1,12 @@
 // What the text box page's preview shows: the white screen, the layer as a
 // colour or its frame image with a blue outline, the red text area; and
 // frame images shared by several styles.
+#include "shell/image_page.h"
 #include "text_box_page_fixture.h"
 
 #include <QPainter>
+
+#include <sys/stat.h>
 
 namespace quorvale {
 namespace {
@@ -307,6 +310,55 @@ TEST_F(TextBoxPagePreviewTest, FrameImagesBesideTheTextsetAreLoadedWithIt) {
     ASSERT_TRUE(page_->exportTextset());
     EXPECT_NE(fileText(dir_ + "textset.ks").find(u"frame=\"beside.png\""), std::u16string::npos);
     EXPECT_NE(fileText(dir_ + "textset.ks").find(u"frame=\"gone.png\""), std::u16string::npos);
+}
+
+TEST_F(TextBoxPagePreviewTest, AFileOfManyKeysOnOneImageTakesFewSlots) {
+    // Thousands of styles naming one image with a key each: the slots are
+    // shared with every page, so one read may not take them all.
+    plainImage("one.png", qRgb(0, 128, 255), 8, 8);
+    std::u16string text = kHeader;
+    for (int i = 1; i <= 3000; ++i) {
+        const std::u16string n = QString::number(i).toStdU16String();
+        text += styleText(
+            u"m" + n, u"s" + n,
+            u"page=fore left=100 top=100 width=8 height=8 frame=\"one.png\" framekey=" + n + u" ");
+    }
+    load(writeFile("textset.ks", text + u"@return\r\n"));
+    ASSERT_EQ(entries().size(), 3000);
+    EXPECT_LE(renderer_.textures().usedSlots(), 64);
+    // Styles within the share have their frame.
+    clickEntry(static_cast<int>(entries().indexOf(QStringLiteral("m1(s1)"))));
+    EXPECT_GE(working().frameSlot, 0);
+    EXPECT_EQ(frame().pixel(103, 103), qRgb(0, 128, 255));
+    // The card page still loads its image.
+    dialog_.command(kCommandCharCard);
+    auto* card = dynamic_cast<ImagePage*>(dialog_.page(0));
+    ASSERT_NE(card, nullptr);
+    card->loadImage(plainImage("card.png", qRgb(255, 0, 0)));
+    EXPECT_GE(card->imageSlot(), 0);
+}
+
+TEST_F(TextBoxPagePreviewTest, AFrameNameThatIsNoPlainFileIsNotRead) {
+    // A FIFO would block the read for ever, a link to an endless device
+    // would fill the memory: both show the grey block.
+    ASSERT_EQ(::mkfifo((dir_ + "fifo.png").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir_ + "zero.png");
+    std::u16string text = kHeader;
+    for (const char16_t* name : {u"fifo", u"zero"})
+        text += styleText(name, name,
+                          u"page=fore left=100 top=100 width=40 height=20 frame=\"" +
+                              std::u16string(name) + u".png\" ");
+    load(writeFile("textset.ks", text + u"@return\r\n"));
+    ASSERT_EQ(entries().size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        clickEntry(row);
+        EXPECT_EQ(working().frameSlot, -1) << row;
+        const QRgb pixel = frame().pixel(115, 110);
+        EXPECT_TRUE(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) &&
+                    qRed(pixel) < 200)
+            << row << " shows " << std::hex << pixel;
+    }
+    EXPECT_EQ(renderer_.textures().usedSlots(), 0);
 }
 
 TEST_F(TextBoxPagePreviewTest, TheGameScreensEdgeAndWhatLiesOutsideIt) {

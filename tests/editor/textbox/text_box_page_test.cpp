@@ -317,7 +317,8 @@ TEST_F(TextBoxPageTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     const Case cases[] = {
         {"UTF-8", utf8File,
          QStringLiteral(
-             "无法读取文字框设定文件: utf8.ks\n它不是以字节顺序标记开头的UTF-16LE文本。")},
+             "无法读取文字框设定文件: utf8.ks\n"
+             "它不是UTF-16LE文本，或者其中没有写明分辨率(640x480、800x600或1024x768)。")},
         {"no resolution", writeFile("bad.ks", u";no size here"),
          QStringLiteral("无法读取文字框设定文件: bad.ks\n"
                         "其中没有写明分辨率(640x480、800x600或1024x768)。")},
