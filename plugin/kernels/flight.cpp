@@ -63,8 +63,11 @@ void copyFlightBackground(const FlightFrame& frame, uint32_t* work) {
 } // namespace
 
 void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied) {
-    // Displacements are at most 127 rows (1024 * 255 * 255 >> 19).
-    const int64_t last = std::min<int64_t>(frame.height - 1, static_cast<int64_t>(y) + 127);
+    // A pixel moves down by at most 1024 * 255 * t >> 19 rows, t <= base:
+    // 127 rows at most, fewer early in a scatter or late in a gather.
+    const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    const int64_t reach = (1024 * 255 * std::max(base, 0)) >> 19;
+    const int64_t last = std::min<int64_t>(frame.height - 1, static_cast<int64_t>(y) + reach);
     for (; *copied <= last; ++*copied)
         std::memcpy(work + static_cast<size_t>(*copied) * frame.width,
                     frame.background->row(*copied), sizeof(uint32_t) * frame.width);
@@ -192,6 +195,7 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
 
 void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
     const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    tables.base = base;
     for (int threshold = 0; threshold < 256; ++threshold) {
         const int t = std::max(base - threshold, 0);
         const int weight = t * 255 / (256 - threshold);

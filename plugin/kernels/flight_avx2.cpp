@@ -24,11 +24,12 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
     const __m256i threshold = _mm256_and_si256(_mm256_srli_epi32(entry, 16), bytes);
     const __m256i direction = _mm256_and_si256(entry, bytes);
     const __m256i distance = _mm256_and_si256(_mm256_srli_epi32(entry, 8), bytes);
-    const __m256i step = _mm256_i32gather_epi32(tables.steps, threshold, 4);
+    // t = max(base - T, 0), 0..255.
+    const __m256i t = _mm256_max_epi32(
+        _mm256_sub_epi32(_mm256_set1_epi32(tables.base), threshold), _mm256_setzero_si256());
     const __m256i turn = _mm256_i32gather_epi32(tables.turns, direction, 4);
     // D * t (0..65025): both in the low 16 bits, the high halves 0.
-    const __m256i reach =
-        _mm256_madd_epi16(distance, _mm256_and_si256(step, _mm256_set1_epi32(0xFFFF)));
+    const __m256i reach = _mm256_madd_epi16(distance, t);
     const __m256i cosine = _mm256_srai_epi32(_mm256_slli_epi32(turn, 16), 16);
     const __m256i sine = _mm256_srai_epi32(turn, 16);
     // |table * D * t| < 2^27; the arithmetic shift is the floor division.
@@ -45,8 +46,13 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(height), ty)));
     // For a target inside, |dy * width + dx| < width * height < 2^31.
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(dy, _mm256_set1_epi32(width)), dx);
+    // The weight t * 255 / (256 - T), exact in single precision
+    // (flight_paths.h).
+    const __m256 scaled = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_slli_epi32(t, 8), t));
+    const __m256 divisor =
+        _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_set1_epi32(256), threshold));
     return {_mm256_blendv_epi8(_mm256_set1_epi32(kFlightSkipped), offset, inside),
-            _mm256_srli_epi32(step, 16)};
+            _mm256_cvttps_epi32(_mm256_div_ps(scaled, divisor))};
 }
 
 TAVRELLE_AVX2 void rowTargets(const uint32_t* rule, int y, int width, int height,

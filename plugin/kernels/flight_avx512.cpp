@@ -19,19 +19,55 @@ struct Targets {
     __mmask16 inside;
 };
 
+/// The turns of the 256 directions (FrameTables::turns) in registers, for a
+/// lookup by permutes: a gather costs more on most processors.
+struct TurnTable {
+    __m512i part[16]; ///< directions 16 i..16 i + 15
+    TAVRELLE_AVX512 explicit TurnTable(const FrameTables& tables) {
+        for (int i = 0; i < 16; ++i)
+            part[i] = _mm512_load_si512(tables.turns + 16 * i);
+    }
+    /// The turns of sixteen directions (0..255).
+    TAVRELLE_AVX512 __m512i of(__m512i direction) const {
+        // Each permute picks from 32 entries by the direction's low five
+        // bits; its bits 5, 6 and 7 choose among the eight picks.
+        __m512i pick[8];
+        for (int i = 0; i < 8; ++i)
+            pick[i] = _mm512_permutex2var_epi32(part[2 * i], direction, part[2 * i + 1]);
+        const __mmask16 bit5 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(32));
+        const __mmask16 bit6 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(64));
+        const __mmask16 bit7 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(128));
+        for (int i = 0; i < 4; ++i)
+            pick[i] = _mm512_mask_blend_epi32(bit5, pick[2 * i], pick[2 * i + 1]);
+        for (int i = 0; i < 2; ++i)
+            pick[i] = _mm512_mask_blend_epi32(bit6, pick[2 * i], pick[2 * i + 1]);
+        return _mm512_mask_blend_epi32(bit7, pick[0], pick[1]);
+    }
+};
+
+/// The weights t * 255 / (256 - T) of sixteen pixels, exact in single
+/// precision (flight_paths.h).
+TAVRELLE_AVX512 inline __m512i flightWeights(__m512i t, __m512i threshold) {
+    const __m512 scaled = _mm512_cvtepi32_ps(_mm512_sub_epi32(_mm512_slli_epi32(t, 8), t));
+    const __m512 divisor =
+        _mm512_cvtepi32_ps(_mm512_sub_epi32(_mm512_set1_epi32(256), threshold));
+    return _mm512_cvttps_epi32(_mm512_div_ps(scaled, divisor));
+}
+
 TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width, int height,
-                                         const FrameTables& tables) {
+                                         const FrameTables& tables, const TurnTable& turns) {
     alignas(64) static const int32_t kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
                                                   8, 9, 10, 11, 12, 13, 14, 15};
     const __m512i bytes = _mm512_set1_epi32(0xFF);
     const __m512i threshold = _mm512_and_si512(_mm512_srli_epi32(entry, 16), bytes);
     const __m512i direction = _mm512_and_si512(entry, bytes);
     const __m512i distance = _mm512_and_si512(_mm512_srli_epi32(entry, 8), bytes);
-    const __m512i step = _mm512_i32gather_epi32(threshold, tables.steps, 4);
-    const __m512i turn = _mm512_i32gather_epi32(direction, tables.turns, 4);
+    // t = max(base - T, 0), 0..255.
+    const __m512i t = _mm512_max_epi32(
+        _mm512_sub_epi32(_mm512_set1_epi32(tables.base), threshold), _mm512_setzero_si512());
+    const __m512i turn = turns.of(direction);
     // D * t (0..65025): both in the low 16 bits, the high halves 0.
-    const __m512i reach =
-        _mm512_madd_epi16(distance, _mm512_and_si512(step, _mm512_set1_epi32(0xFFFF)));
+    const __m512i reach = _mm512_madd_epi16(distance, t);
     const __m512i cosine = _mm512_srai_epi32(_mm512_slli_epi32(turn, 16), 16);
     const __m512i sine = _mm512_srai_epi32(turn, 16);
     // |table * D * t| < 2^27; the arithmetic shift is the floor division.
@@ -43,7 +79,7 @@ TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width,
     const __m512i ty = _mm512_add_epi32(_mm512_set1_epi32(y), targets.dy);
     targets.inside = _mm512_cmplt_epu32_mask(tx, _mm512_set1_epi32(width)) &
                      _mm512_cmplt_epu32_mask(ty, _mm512_set1_epi32(height));
-    targets.weight = _mm512_srli_epi32(step, 16);
+    targets.weight = flightWeights(t, threshold);
     return targets;
 }
 
@@ -56,10 +92,11 @@ TAVRELLE_AVX512 inline __mmask16 lanesFrom(int x, int width) {
 /// weights of one row's pixels.
 TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int height,
                                 const FrameTables& tables, int32_t* distances, uint32_t* weights) {
+    const TurnTable turns(tables);
     for (int x = 0; x < width; x += 16) {
         const __mmask16 lanes = lanesFrom(x, width);
-        const Targets t =
-            targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height, tables);
+        const Targets t = targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height,
+                                    tables, turns);
         // For a target inside, |dy * width + dx| < width * height < 2^31.
         const __m512i offset =
             _mm512_add_epi32(_mm512_mullo_epi32(t.dy, _mm512_set1_epi32(width)), t.dx);

@@ -33,7 +33,7 @@ template <typename Blend>
 inline __attribute__((always_inline)) void
 blendRowWith(uint32_t* row, const uint32_t* moving, const int32_t* distances,
              const uint32_t* weights, int width, const Blend& blend) {
-    constexpr int kAhead = 64;
+    constexpr int kAhead = 256;
     for (int xx = 0; xx < std::min(kAhead, width); ++xx)
         if (distances[xx] != kFlightSkipped)
             __builtin_prefetch(row + xx + distances[xx], 1, 3);

@@ -11,13 +11,16 @@ namespace tavrelle {
 constexpr int32_t kFlightSkipped = INT32_MIN;
 
 /// Copies background rows into `work` from row `*copied` on, up to the
-/// last row a pixel of source row `y` can reach (127 rows further), so that
-/// those rows are fresh in the cache when the pixels land.
+/// last row a pixel of source row `y` can reach at the frame's phase (127
+/// rows further at most), so that those rows are fresh in the cache when
+/// the pixels land.
 void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied);
 
 /// Per-frame values of the vector versions that depend on one byte of a
 /// rule entry only.
 struct FrameTables {
+    /// t = base - T: the phase (scatter) or 255 - phase (gather).
+    int32_t base;
     /// By threshold T: t = max(base - T, 0) in the low half, the weight
     /// t * 255 / (256 - T) (0..254) in the high half.
     alignas(64) int32_t steps[256];
@@ -31,6 +34,12 @@ struct FrameTables {
 };
 
 void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
+
+// The AVX2 and AVX-512 versions compute a weight t * 255 / (256 - T) as
+// the truncated single-precision quotient of t * 255 <= 65025 by n = 256 - T
+// (t < n). Both are exact floats, and the quotient q (below 255) is rounded
+// by less than 255 * 2^-24, while a q that is not whole lies at least
+// 1 / n >= 1 / 256 below the next integer: truncation gives floor(q).
 
 #if TAVRELLE_X86
 /// Fills, for the pixels of rule row `y`, their targets as distances from

@@ -149,6 +149,45 @@ TEST_P(RebuildFlight, LongestFlightsLandOnTheBackground) {
     }
 }
 
+TEST_P(RebuildFlight, EveryWeightAndDirectionAtEveryPhase) {
+    // Every threshold at every phase, scatter and gather (each weight
+    // t * 255 / (256 - T) there is), with every direction; distances of
+    // at most 15 keep most pixels inside the image.
+    FlightTables tables;
+    fillFlightTables(tables);
+    const int w = 256, h = 40;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::mt19937 random(41);
+    std::vector<uint32_t> a(n), b(n), rule(n);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            a[i] = random();
+            b[i] = random();
+            const uint32_t threshold = (x + 37 * y) & 0xFF;
+            const uint32_t direction = (x * 5 + 11 * y) & 0xFF;
+            const uint32_t distance = (x + y) % 16;
+            rule[i] = direction | distance << 8 | threshold << 16 | 0x5A000000u;
+        }
+    VectorRows first(a, w), second(b, w);
+    const RebuildFlightFunction fast = rebuildFlightFor(features());
+    std::vector<uint32_t> plain(n), quick(n), scratch(flightScratchValues(w));
+    for (bool gather : {false, true})
+        for (int phase = 0; phase < 256; ++phase) {
+            const FlightFrame frame{gather ? &second : &first,
+                                    gather ? &first : &second,
+                                    rule.data(),
+                                    &tables,
+                                    w,
+                                    h,
+                                    phase,
+                                    gather};
+            rebuildFlightReference(frame, plain.data());
+            fast(frame, quick.data(), scratch.data());
+            ASSERT_EQ(plain, quick) << "phase " << phase << " gather " << gather;
+        }
+}
+
 TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
     std::mt19937 random(29);
     FlightTables tables;
