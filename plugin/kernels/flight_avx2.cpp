@@ -25,8 +25,8 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
     const __m256i direction = _mm256_and_si256(entry, bytes);
     const __m256i distance = _mm256_and_si256(_mm256_srli_epi32(entry, 8), bytes);
     // t = max(base - T, 0), 0..255.
-    const __m256i t = _mm256_max_epi32(
-        _mm256_sub_epi32(_mm256_set1_epi32(tables.base), threshold), _mm256_setzero_si256());
+    const __m256i t = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(tables.base), threshold),
+                                       _mm256_setzero_si256());
     const __m256i turn = _mm256_i32gather_epi32(tables.turns, direction, 4);
     // D * t (0..65025): both in the low 16 bits, the high halves 0.
     const __m256i reach = _mm256_madd_epi16(distance, t);
@@ -49,8 +49,7 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
     // The weight t * 255 / (256 - T), exact in single precision
     // (flight_paths.h).
     const __m256 scaled = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_slli_epi32(t, 8), t));
-    const __m256 divisor =
-        _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_set1_epi32(256), threshold));
+    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_set1_epi32(256), threshold));
     return {_mm256_blendv_epi8(_mm256_set1_epi32(kFlightSkipped), offset, inside),
             _mm256_cvttps_epi32(_mm256_div_ps(scaled, divisor))};
 }

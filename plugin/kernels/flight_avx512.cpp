@@ -49,8 +49,7 @@ struct TurnTable {
 /// precision (flight_paths.h).
 TAVRELLE_AVX512 inline __m512i flightWeights(__m512i t, __m512i threshold) {
     const __m512 scaled = _mm512_cvtepi32_ps(_mm512_sub_epi32(_mm512_slli_epi32(t, 8), t));
-    const __m512 divisor =
-        _mm512_cvtepi32_ps(_mm512_sub_epi32(_mm512_set1_epi32(256), threshold));
+    const __m512 divisor = _mm512_cvtepi32_ps(_mm512_sub_epi32(_mm512_set1_epi32(256), threshold));
     return _mm512_cvttps_epi32(_mm512_div_ps(scaled, divisor));
 }
 
@@ -63,8 +62,8 @@ TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width,
     const __m512i direction = _mm512_and_si512(entry, bytes);
     const __m512i distance = _mm512_and_si512(_mm512_srli_epi32(entry, 8), bytes);
     // t = max(base - T, 0), 0..255.
-    const __m512i t = _mm512_max_epi32(
-        _mm512_sub_epi32(_mm512_set1_epi32(tables.base), threshold), _mm512_setzero_si512());
+    const __m512i t = _mm512_max_epi32(_mm512_sub_epi32(_mm512_set1_epi32(tables.base), threshold),
+                                       _mm512_setzero_si512());
     const __m512i turn = turns.of(direction);
     // D * t (0..65025): both in the low 16 bits, the high halves 0.
     const __m512i reach = _mm512_madd_epi16(distance, t);
