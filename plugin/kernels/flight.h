@@ -41,7 +41,7 @@ struct FlightFrame {
     const FlightTables* tables;
     int width;
     int height;
-    int phase;
+    int phase; ///< 0..255
     bool gather;
 };
 

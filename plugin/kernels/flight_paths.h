@@ -37,9 +37,11 @@ void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
 
 // The AVX2 and AVX-512 versions compute a weight t * 255 / (256 - T) as
 // the truncated single-precision quotient of t * 255 <= 65025 by n = 256 - T
-// (t < n). Both are exact floats, and the quotient q (below 255) is rounded
-// by less than 255 * 2^-24, while a q that is not whole lies at least
-// 1 / n >= 1 / 256 below the next integer: truncation gives floor(q).
+// (t < n, as the phase is 0..255). Both are exact floats. A whole quotient q
+// is exact; any other q (below 255) lies at least 1 / n >= 1 / 256 from the
+// integers around it, and the division moves it by less than one unit in
+// the last place (at most 2^-16) in every rounding mode an engine may set:
+// truncation gives floor(q), whatever the engine's MXCSR.
 
 #if TAVRELLE_X86
 /// Fills, for the pixels of rule row `y`, their targets as distances from

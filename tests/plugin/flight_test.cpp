@@ -2,11 +2,14 @@
 // fast rebuild against the plain one.
 #include "kernels/flight.h"
 
+#include "engine_floating_point.h"
 #include "vector_levels.h"
 #include "vector_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -152,7 +155,8 @@ TEST_P(RebuildFlight, LongestFlightsLandOnTheBackground) {
 TEST_P(RebuildFlight, EveryWeightAndDirectionAtEveryPhase) {
     // Every threshold at every phase, scatter and gather (each weight
     // t * 255 / (256 - T) there is), with every direction; distances of
-    // at most 15 keep most pixels inside the image.
+    // at most 15 keep most pixels inside the image. Each frame starts from
+    // a filled buffer, so that a row left uncopied shows.
     FlightTables tables;
     fillFlightTables(tables);
     const int w = 256, h = 40;
@@ -172,20 +176,36 @@ TEST_P(RebuildFlight, EveryWeightAndDirectionAtEveryPhase) {
     VectorRows first(a, w), second(b, w);
     const RebuildFlightFunction fast = rebuildFlightFor(features());
     std::vector<uint32_t> plain(n), quick(n), scratch(flightScratchValues(w));
-    for (bool gather : {false, true})
-        for (int phase = 0; phase < 256; ++phase) {
-            const FlightFrame frame{gather ? &second : &first,
-                                    gather ? &first : &second,
-                                    rule.data(),
-                                    &tables,
-                                    w,
-                                    h,
-                                    phase,
-                                    gather};
-            rebuildFlightReference(frame, plain.data());
-            fast(frame, quick.data(), scratch.data());
-            ASSERT_EQ(plain, quick) << "phase " << phase << " gather " << gather;
-        }
+    // Under the usual floating-point settings and, where the plug-in may run
+    // under them, those an engine may choose: the weights are quotients.
+    auto everyPhase = [&](const char* setting, auto&& settingScope) {
+        for (bool gather : {false, true})
+            for (int phase = 0; phase < 256; ++phase) {
+                const FlightFrame frame{gather ? &second : &first,
+                                        gather ? &first : &second,
+                                        rule.data(),
+                                        &tables,
+                                        w,
+                                        h,
+                                        phase,
+                                        gather};
+                rebuildFlightReference(frame, plain.data());
+                std::fill(quick.begin(), quick.end(), 0x6A6A6A6Au);
+                {
+                    [[maybe_unused]] const auto scope = settingScope();
+                    fast(frame, quick.data(), scratch.data());
+                }
+                ASSERT_EQ(plain, quick) << setting << ", phase " << phase << " gather " << gather;
+            }
+    };
+    everyPhase("usual settings", [] { return 0; });
+#ifdef TAVRELLE_TEST_X86_FLOATING_POINT
+    using tavrelle_test::EngineFloatingPoint;
+    for (const tavrelle_test::EngineSettings& settings : tavrelle_test::kEngineSettings)
+        everyPhase(settings.name, [&] {
+            return std::make_unique<EngineFloatingPoint>(settings.rounding, settings.precision);
+        });
+#endif
 }
 
 TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
