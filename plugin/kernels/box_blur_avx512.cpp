@@ -298,8 +298,16 @@ TAVRELLE_AVX512 void windowRow(const uint32_t* low, const RowFactors<Divide>& fa
 }
 
 /// Adds a row to the column sums (the rows above the first window's end).
+/// Whole groups of four load and store without masks, which some
+/// processors (AMD Zen 4 and 5) take much longer over.
 TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
-    for (int x = 0; x < width; x += 4) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+        _mm512_storeu_si512(sums + 4 * x,
+                            _mm512_add_epi32(_mm512_loadu_si512(sums + 4 * x),
+                                             _mm512_cvtepu8_epi32(_mm_loadu_si128(
+                                                 reinterpret_cast<const __m128i*>(row + x)))));
+    if (x < width) {
         const TailMasks mask(x, width);
         const __m512i c = _mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x);
         _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels,
@@ -355,7 +363,7 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
     std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
     int factorRows = 0;
     walkRows(
-        source, height, ry, [&](const uint32_t* row) { addRow(sums, row, width); },
+        source, width, height, ry, out, [&](const uint32_t* row) { addRow(sums, row, width); },
         [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
             if (rows != factorRows) {
                 factorRows = rows;

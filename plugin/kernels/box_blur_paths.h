@@ -291,19 +291,28 @@ struct ShortRowParts {
     ShortRowParts(uint32_t* space, int width, int rx);
 };
 
-/// The rows of a blur with vertical radius ry over `height` rows:
-/// start(row) for each source row above the first window's end, then
-/// each(yy, entering, leaving, rows) for each output row yy, with the source
-/// row entering its window and the one leaving it (null: none) and the
-/// window's count of rows.
+/// The rows of a blur with vertical radius ry over `height` rows of
+/// `width` pixels: start(row) for each source row above the first window's
+/// end, then each(yy, entering, leaving, rows) for each output row yy of
+/// `out`, with the source row entering its window and the one leaving it
+/// (null: none) and the window's count of rows. An output row whose window
+/// gains and loses no row (every row of the image is in the windows of the
+/// middle rows once ry reaches half the height) has the column sums, and so
+/// the bytes, of the row above it: it is copied instead.
 template <typename Start, typename Each>
-void walkRows(RowSource& source, int height, int ry, Start&& start, Each&& each) {
+void walkRows(RowSource& source, int width, int height, int ry, uint32_t* out, Start&& start,
+              Each&& each) {
     int rows = 0;
     for (int y = 0; y < ry && y < height; ++y, ++rows)
         start(source.row(y));
     for (int yy = 0; yy < height; ++yy) {
         const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
         const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        if (yy > 0 && !entering && !leaving) {
+            uint32_t* target = out + static_cast<size_t>(yy) * width;
+            std::memcpy(target, target - width, sizeof(uint32_t) * width);
+            continue;
+        }
         rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
         each(yy, entering, leaving, rows);
     }
@@ -328,7 +337,7 @@ void blurRowsWith(RowSource& source, int width, int height, int rx, int ry, uint
     std::memset(sums, 0, sizeof(Sum) * 4 * width);
     int factorRows = 0;
     walkRows(
-        source, height, ry, [&](const uint32_t* row) { Row::addRow(sums, row, width); },
+        source, width, height, ry, out, [&](const uint32_t* row) { Row::addRow(sums, row, width); },
         [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
             if (rows != factorRows) {
                 factorRows = rows;
@@ -351,7 +360,7 @@ void blurShortRowsWith(RowSource& source, int width, int height, int rx, int ry,
     Short rows(scratch, width, rx);
     int divisorRows = 0;
     walkRows(
-        source, height, ry, [&](const uint32_t* row) { rows.update(row, nullptr); },
+        source, width, height, ry, out, [&](const uint32_t* row) { rows.update(row, nullptr); },
         [&](int yy, const uint32_t* entering, const uint32_t* leaving, int count) {
             rows.update(entering, leaving);
             if (count != divisorRows) {
