@@ -201,35 +201,72 @@ struct CorrectedFloatDivide : CorrectedFactors {
     }
 };
 
-/// Larger windows, in double precision: see kDoubleBias.
-struct DoubleDivide : DoubleFactors {
-    __m256d wholeVector, wholeOffsetVector;
-    TAVRELLE_AVX2 explicit DoubleDivide(void* space)
-        : DoubleFactors(space), wholeVector(_mm256_setzero_pd()),
-          wholeOffsetVector(_mm256_setzero_pd()) {}
-    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
-        DoubleFactors::setRows(rows, edges, rx, width);
-        wholeVector = _mm256_set1_pd(whole);
-        wholeOffsetVector = _mm256_set1_pd(wholeOffset);
+/// largeReciprocal of four counts (up to 2^25): 256 / n in double
+/// precision rounded to a float is at most a place below the least float at
+/// or above it, which r * n >= 256 (exact: 24 + 25 bits) tells apart.
+TAVRELLE_AVX2 inline __m128 largeReciprocals(__m128i counts) {
+    const __m256d n = _mm256_cvtepi32_pd(counts);
+    const __m256d numerator = _mm256_set1_pd(256.0);
+    const __m128 r = _mm256_cvtpd_ps(_mm256_div_pd(numerator, n));
+    const __m256d below =
+        _mm256_cmp_pd(_mm256_mul_pd(_mm256_cvtps_pd(r), n), numerator, _CMP_LT_OQ);
+    // The low halves of the 64-bit masks: -1 where r is a place too low.
+    const __m128i raise = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(below), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(r), raise));
+}
+
+/// Larger windows, up to kLargestBlurWindow pixels: an estimate corrected
+/// in integers (largeReciprocal). Per edge column its pixels' count of
+/// columns (setColumns), and for the row's count of rows the reciprocal
+/// and pixel count, interleaved.
+struct LargeDivide {
+    int32_t* spans;
+    float* table;
+    __m256 wholeReciprocal;
+    __m256i wholeCount;
+    TAVRELLE_AVX2 explicit LargeDivide(void* space)
+        : spans(static_cast<int32_t*>(space)), table(nullptr), wholeReciprocal(_mm256_setzero_ps()),
+          wholeCount(_mm256_setzero_si256()) {}
+    TAVRELLE_AVX2 void setColumns(const EdgeColumns& edges, int rx, int width) {
+        // Four entries past the last edge column: setRows fills groups of four.
+        table = reinterpret_cast<float*>(spans + edges.end + 4);
+        for (int x = 0; x < edges.end + 4; ++x)
+            spans[x] = std::max(clippedSpan(x, rx, width), 1);
     }
-    /// Four unsigned sums' quotients.
-    TAVRELLE_AVX2 static __m128i quotients(__m128i shifted, __m256d factor, __m256d offset) {
-        return _mm256_cvttpd_epi32(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(shifted), factor), offset));
+    TAVRELLE_AVX2 void fill(int from, int to, int rows) {
+        const __m128i rowCount = _mm_set1_epi32(rows);
+        for (int x = from; x < to; x += 4) {
+            const __m128i n = _mm_mullo_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(spans + x)), rowCount);
+            const __m128 r = largeReciprocals(n);
+            _mm_storeu_ps(table + 2 * x, _mm_unpacklo_ps(r, _mm_castsi128_ps(n)));
+            _mm_storeu_ps(table + 2 * x + 4, _mm_unpackhi_ps(r, _mm_castsi128_ps(n)));
+        }
     }
-    TAVRELLE_AVX2 static __m256i both(__m256i sums, __m256d lowFactor, __m256d lowOffset,
-                                      __m256d highFactor, __m256d highOffset) {
-        const __m256i shifted = _mm256_xor_si256(sums, _mm256_set1_epi32(INT32_MIN));
-        return _mm256_setr_m128i(
-            quotients(_mm256_castsi256_si128(shifted), lowFactor, lowOffset),
-            quotients(_mm256_extracti128_si256(shifted, 1), highFactor, highOffset));
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int) {
+        const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
+        wholeReciprocal = _mm256_set1_ps(largeReciprocal(n));
+        wholeCount = _mm256_set1_epi32(static_cast<int32_t>(n));
+        fill(0, edges.leftTo, rows);
+        fill(std::max(edges.rightFrom, edges.leftTo), edges.end, rows);
+    }
+    TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256i count) {
+        const __m256i above = _mm256_add_epi32(_mm256_srli_epi32(sums, 8), _mm256_set1_epi32(1));
+        const __m256i t = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(above), reciprocal));
+        const __m256i remainder = _mm256_sub_epi32(sums, _mm256_mullo_epi32(t, count));
+        // -1 where the remainder is negative: t is one too large.
+        return _mm256_add_epi32(t, _mm256_srai_epi32(remainder, 31));
     }
     TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
-        return both(sums, wholeVector, wholeOffsetVector, wholeVector, wholeOffsetVector);
+        return apply(sums, wholeReciprocal, wholeCount);
     }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
-        return both(sums, _mm256_broadcast_sd(factors + x), _mm256_broadcast_sd(offsets + x),
-                    _mm256_broadcast_sd(factors + x + 1), _mm256_broadcast_sd(offsets + x + 1));
+        const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));
+        return apply(sums,
+                     _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
+                     _mm256_castps_si256(_mm256_permutevar8x32_ps(
+                         pairs, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3))));
     }
 };
 
@@ -513,8 +550,8 @@ TAVRELLE_AVX2 void boxBlurAvx2(RowSource& source, int width, int height, int rx,
     case BlurDivision::Corrected:
         blurRowsOf<SweptRow, CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
         break;
-    case BlurDivision::Double:
-        blurRowsOf<SweptRow, DoubleDivide>(source, width, height, rx, ry, out, scratch);
+    case BlurDivision::Large:
+        blurRowsOf<SweptRow, LargeDivide>(source, width, height, rx, ry, out, scratch);
         break;
     }
 }

@@ -145,8 +145,8 @@ TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
     // largest whose quotients are taken in single precision, and the
     // smallest beyond), and of 65793 and 65794 pixels (the largest whose
     // single-precision quotients are corrected by one, and the smallest
-    // taken in double precision), made of rows and columns in several ways,
-    // over full pixels with nearly full and dark ones mixed in.
+    // beyond, taken in double precision or estimated and corrected), made of rows and columns in
+    // several ways, over full pixels with nearly full and dark ones mixed in.
     struct Case {
         int w, h, ry;
     };
@@ -189,12 +189,42 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
     }
 }
 
+TEST_P(BoxBlur, QuotientsOfTheLargestWindows) {
+    // Windows beyond 65793 pixels, whose quotients are estimated and then
+    // corrected: the fewest such pixels in one column and in one row, and
+    // the most the blur takes (16843009 = 65537 x 257, channel sums up to
+    // 2^32 - 1), each window the whole image. One pixel of the mean
+    // 0xFF7F00FE and the rest one above it in blue, green and red give the
+    // sums q n + n - 1, the largest below the next multiple, and 255 n in
+    // alpha. Then windows of up to 2001 x 1001 pixels whose counts change at
+    // every edge column and row, over full pixels with nearly full ones
+    // mixed in.
+    struct Case {
+        int w, h, rx, ry;
+        bool wholeImage;
+    };
+    for (const Case c : {Case{1, 65794, 0, 65794, true}, Case{65794, 1, 65794, 0, true},
+                         Case{65537, 257, 65537, 257, true}, Case{2100, 1100, 1000, 500, false}}) {
+        std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.h);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = c.wholeImage ? (i == in.size() / 2 ? 0xFF7F00FEu : 0xFF8001FFu)
+                                 : (i % 89 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu);
+        const Blurred out = blurBoth(in, c.w, c.h, c.rx, c.ry);
+        if (c.wholeImage) {
+            ASSERT_EQ(out.plain, std::vector<uint32_t>(in.size(), 0xFF7F00FEu))
+                << c.w << "x" << c.h;
+        }
+        ASSERT_TRUE(out.plain == out.fast)
+            << c.w << "x" << c.h << " radii " << c.rx << ", " << c.ry;
+    }
+}
+
 TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
     // Widths around the vectors' 4, 8 and 16 pixels, radii from 1 to past
     // the image, and windows of every size class: at most 2 x 47 pixels
     // (16-bit), 200 rows of them (single precision), enough rows for over
     // 26214 pixels (single precision, corrected) and for over 65793 (double
-    // precision).
+    // precision, or estimated and corrected).
     std::mt19937 random(31);
     for (const int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47})
         for (const int rx : std::set<int>{1, 2, 3, w / 2, w - 1, w + 2}) {
@@ -236,7 +266,7 @@ TEST_P(BoxBlur, PicturesOfOneColourKeepIt) {
     // 9 x 7 pixels (16-bit), 121 x 81 (single precision), 167 x 157 = 26219
     // and the edges' counts from 151 x 101 up (single precision, corrected;
     // also on rows too wide to keep their whole prefix at once), 601 x 157
-    // (double precision).
+    // (double precision, or estimated and corrected).
     struct Case {
         int w, h, rx, ry;
     };
