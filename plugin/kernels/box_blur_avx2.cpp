@@ -152,14 +152,58 @@ TAVRELLE_AVX2 inline __m256 twoColumns(const float* table) {
                                     _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
 
+/// The pixel counts of the windows of four columns from x on, with `rows`
+/// rows (columns past the image count at least one pixel, as columnCount).
+TAVRELLE_AVX2 inline __m128i windowCounts(int x, int rows, int rx, int width) {
+    const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+    // Clipped to 0..width - 1 on both sides without leaving int range:
+    // width - 1 - rx >= -1, and x - rx >= -rx.
+    const __m128i low =
+        _mm_max_epi32(_mm_sub_epi32(columns, _mm_set1_epi32(rx)), _mm_setzero_si128());
+    const __m128i high =
+        _mm_add_epi32(_mm_min_epi32(columns, _mm_set1_epi32(width - 1 - rx)), _mm_set1_epi32(rx));
+    const __m128i span = _mm_max_epi32(_mm_sub_epi32(high, low), _mm_setzero_si128());
+    return _mm_mullo_epi32(_mm_add_epi32(span, _mm_set1_epi32(1)), _mm_set1_epi32(rows));
+}
+
+/// For four counts n up to 2^25 and a numerator p of 1 or 256, the least
+/// float at or above p / n (reciprocalAbove, largeReciprocal): p / n in
+/// double precision rounded to a float is at most a place below it, which
+/// r * n >= p (exact: 24 + 25 bits) tells apart.
+TAVRELLE_AVX2 inline __m128 reciprocalsAbove(__m128i counts, double numerator) {
+    const __m256d n = _mm256_cvtepi32_pd(counts);
+    const __m256d p = _mm256_set1_pd(numerator);
+    const __m128 r = _mm256_cvtpd_ps(_mm256_div_pd(p, n));
+    const __m256d below = _mm256_cmp_pd(_mm256_mul_pd(_mm256_cvtps_pd(r), n), p, _CMP_LT_OQ);
+    // The low halves of the 64-bit masks: -1 where r is a place too low.
+    const __m128i raise = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(below), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(r), raise));
+}
+
+/// Calls fill(x, counts) with the window counts of columns x..x + 3 for
+/// groups of four covering every edge column (so up to three columns past
+/// the last: the tables have room).
+template <typename Fill>
+TAVRELLE_AVX2 void fillEdges(const EdgeColumns& edges, int rows, int rx, int width, Fill&& fill) {
+    for (int x = 0; x < edges.leftTo; x += 4)
+        fill(x, windowCounts(x, rows, rx, width));
+    for (int x = std::max(edges.rightFrom, edges.leftTo); x < edges.end; x += 4)
+        fill(x, windowCounts(x, rows, rx, width));
+}
+
 /// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
 struct FloatDivide : FloatFactors {
     __m256 wholeVector;
     TAVRELLE_AVX2 explicit FloatDivide(void* space)
         : FloatFactors(space), wholeVector(_mm256_setzero_ps()) {}
     TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
-        FloatFactors::setRows(rows, edges, rx, width);
+        whole = reciprocalAbove(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
         wholeVector = _mm256_set1_ps(whole);
+        float* factors = table;
+        fillEdges(edges, rows, rx, width, [factors](int x, __m128i n) TAVRELLE_AVX2 {
+            _mm_storeu_ps(factors + x, reciprocalsAbove(n, 1.0));
+        });
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 factors) {
         return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), factors));
@@ -178,9 +222,15 @@ struct CorrectedFloatDivide : CorrectedFactors {
         : CorrectedFactors(space), wholeReciprocalVector(_mm256_setzero_ps()),
           wholeCountVector(_mm256_setzero_ps()) {}
     TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
-        CorrectedFactors::setRows(rows, edges, rx, width);
-        wholeReciprocalVector = _mm256_set1_ps(wholeReciprocal);
-        wholeCountVector = _mm256_set1_ps(wholeCount);
+        const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
+        wholeReciprocalVector = _mm256_set1_ps(reciprocalAbove(n));
+        wholeCountVector = _mm256_set1_ps(static_cast<float>(n));
+        float* pairs = table;
+        fillEdges(edges, rows, rx, width, [pairs](int x, __m128i n) TAVRELLE_AVX2 {
+            const __m128 r = reciprocalsAbove(n, 1.0), count = _mm_cvtepi32_ps(n);
+            _mm_storeu_ps(pairs + 2 * x, _mm_unpacklo_ps(r, count));
+            _mm_storeu_ps(pairs + 2 * x + 4, _mm_unpackhi_ps(r, count));
+        });
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256 count) {
         const __m256 s = _mm256_cvtepi32_ps(sums);
@@ -201,55 +251,27 @@ struct CorrectedFloatDivide : CorrectedFactors {
     }
 };
 
-/// largeReciprocal of four counts (up to 2^25): 256 / n in double
-/// precision rounded to a float is at most a place below the least float at
-/// or above it, which r * n >= 256 (exact: 24 + 25 bits) tells apart.
-TAVRELLE_AVX2 inline __m128 largeReciprocals(__m128i counts) {
-    const __m256d n = _mm256_cvtepi32_pd(counts);
-    const __m256d numerator = _mm256_set1_pd(256.0);
-    const __m128 r = _mm256_cvtpd_ps(_mm256_div_pd(numerator, n));
-    const __m256d below =
-        _mm256_cmp_pd(_mm256_mul_pd(_mm256_cvtps_pd(r), n), numerator, _CMP_LT_OQ);
-    // The low halves of the 64-bit masks: -1 where r is a place too low.
-    const __m128i raise = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-        _mm256_castpd_si256(below), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-    return _mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(r), raise));
-}
-
 /// Larger windows, up to kLargestBlurWindow pixels: an estimate corrected
-/// in integers (largeReciprocal). Per edge column its pixels' count of
-/// columns (setColumns), and for the row's count of rows the reciprocal
-/// and pixel count, interleaved.
+/// in integers (largeReciprocal). Per edge column the reciprocal and the
+/// pixel count, interleaved.
 struct LargeDivide {
-    int32_t* spans;
     float* table;
     __m256 wholeReciprocal;
     __m256i wholeCount;
     TAVRELLE_AVX2 explicit LargeDivide(void* space)
-        : spans(static_cast<int32_t*>(space)), table(nullptr), wholeReciprocal(_mm256_setzero_ps()),
+        : table(static_cast<float*>(space)), wholeReciprocal(_mm256_setzero_ps()),
           wholeCount(_mm256_setzero_si256()) {}
-    TAVRELLE_AVX2 void setColumns(const EdgeColumns& edges, int rx, int width) {
-        // Four entries past the last edge column: setRows fills groups of four.
-        table = reinterpret_cast<float*>(spans + edges.end + 4);
-        for (int x = 0; x < edges.end + 4; ++x)
-            spans[x] = std::max(clippedSpan(x, rx, width), 1);
-    }
-    TAVRELLE_AVX2 void fill(int from, int to, int rows) {
-        const __m128i rowCount = _mm_set1_epi32(rows);
-        for (int x = from; x < to; x += 4) {
-            const __m128i n = _mm_mullo_epi32(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(spans + x)), rowCount);
-            const __m128 r = largeReciprocals(n);
-            _mm_storeu_ps(table + 2 * x, _mm_unpacklo_ps(r, _mm_castsi128_ps(n)));
-            _mm_storeu_ps(table + 2 * x + 4, _mm_unpackhi_ps(r, _mm_castsi128_ps(n)));
-        }
-    }
-    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int) {
+    void setColumns(const EdgeColumns&, int, int) {}
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
         const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
         wholeReciprocal = _mm256_set1_ps(largeReciprocal(n));
         wholeCount = _mm256_set1_epi32(static_cast<int32_t>(n));
-        fill(0, edges.leftTo, rows);
-        fill(std::max(edges.rightFrom, edges.leftTo), edges.end, rows);
+        float* pairs = table;
+        fillEdges(edges, rows, rx, width, [pairs](int x, __m128i counts) TAVRELLE_AVX2 {
+            const __m128 r = reciprocalsAbove(counts, 256.0), bits = _mm_castsi128_ps(counts);
+            _mm_storeu_ps(pairs + 2 * x, _mm_unpacklo_ps(r, bits));
+            _mm_storeu_ps(pairs + 2 * x + 4, _mm_unpackhi_ps(r, bits));
+        });
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256i count) {
         const __m256i above = _mm256_add_epi32(_mm256_srli_epi32(sums, 8), _mm256_set1_epi32(1));
