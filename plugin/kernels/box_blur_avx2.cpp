@@ -166,30 +166,28 @@ TAVRELLE_AVX2 inline __m128i windowCounts(int x, int rows, int rx, int width) {
     return _mm_mullo_epi32(_mm_add_epi32(span, _mm_set1_epi32(1)), _mm_set1_epi32(rows));
 }
 
-/// For four counts n up to 2^25 and a numerator p of 1 or 256, the least
-/// float at or above p / n (reciprocalAbove, largeReciprocal): p / n in
-/// double precision rounded to a float is at most a place below it, which
-/// r * n >= p (exact: 24 + 25 bits) tells apart.
-TAVRELLE_AVX2 inline __m128 reciprocalsAbove(__m128i counts, double numerator) {
+/// For four counts n below 2^24, the least float at or above 1 / n
+/// (reciprocalAbove): 1 / n in double precision rounded to a float is at
+/// most a place below it, which r * n >= 1 (exact: 24 + 24 bits) tells
+/// apart.
+TAVRELLE_AVX2 inline __m128 reciprocalsAbove(__m128i counts) {
     const __m256d n = _mm256_cvtepi32_pd(counts);
-    const __m256d p = _mm256_set1_pd(numerator);
-    const __m128 r = _mm256_cvtpd_ps(_mm256_div_pd(p, n));
-    const __m256d below = _mm256_cmp_pd(_mm256_mul_pd(_mm256_cvtps_pd(r), n), p, _CMP_LT_OQ);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m128 r = _mm256_cvtpd_ps(_mm256_div_pd(one, n));
+    const __m256d below = _mm256_cmp_pd(_mm256_mul_pd(_mm256_cvtps_pd(r), n), one, _CMP_LT_OQ);
     // The low halves of the 64-bit masks: -1 where r is a place too low.
     const __m128i raise = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
         _mm256_castpd_si256(below), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
     return _mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(r), raise));
 }
 
-/// Calls fill(x, counts) with the window counts of columns x..x + 3 for
-/// groups of four covering every edge column (so up to three columns past
-/// the last: the tables have room).
-template <typename Fill>
-TAVRELLE_AVX2 void fillEdges(const EdgeColumns& edges, int rows, int rx, int width, Fill&& fill) {
+/// Calls fill(x) for groups of four columns x..x + 3 covering every edge
+/// column (so up to three columns past the last: the tables have room).
+template <typename Fill> TAVRELLE_AVX2 void fillEdges(const EdgeColumns& edges, Fill&& fill) {
     for (int x = 0; x < edges.leftTo; x += 4)
-        fill(x, windowCounts(x, rows, rx, width));
+        fill(x);
     for (int x = std::max(edges.rightFrom, edges.leftTo); x < edges.end; x += 4)
-        fill(x, windowCounts(x, rows, rx, width));
+        fill(x);
 }
 
 /// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
@@ -201,8 +199,8 @@ struct FloatDivide : FloatFactors {
         whole = reciprocalAbove(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
         wholeVector = _mm256_set1_ps(whole);
         float* factors = table;
-        fillEdges(edges, rows, rx, width, [factors](int x, __m128i n) TAVRELLE_AVX2 {
-            _mm_storeu_ps(factors + x, reciprocalsAbove(n, 1.0));
+        fillEdges(edges, [=](int x) TAVRELLE_AVX2 {
+            _mm_storeu_ps(factors + x, reciprocalsAbove(windowCounts(x, rows, rx, width)));
         });
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 factors) {
@@ -226,8 +224,9 @@ struct CorrectedFloatDivide : CorrectedFactors {
         wholeReciprocalVector = _mm256_set1_ps(reciprocalAbove(n));
         wholeCountVector = _mm256_set1_ps(static_cast<float>(n));
         float* pairs = table;
-        fillEdges(edges, rows, rx, width, [pairs](int x, __m128i n) TAVRELLE_AVX2 {
-            const __m128 r = reciprocalsAbove(n, 1.0), count = _mm_cvtepi32_ps(n);
+        fillEdges(edges, [=](int x) TAVRELLE_AVX2 {
+            const __m128i n = windowCounts(x, rows, rx, width);
+            const __m128 r = reciprocalsAbove(n), count = _mm_cvtepi32_ps(n);
             _mm_storeu_ps(pairs + 2 * x, _mm_unpacklo_ps(r, count));
             _mm_storeu_ps(pairs + 2 * x + 4, _mm_unpackhi_ps(r, count));
         });
@@ -252,23 +251,46 @@ struct CorrectedFloatDivide : CorrectedFactors {
 };
 
 /// Larger windows, up to kLargestBlurWindow pixels: an estimate corrected
-/// in integers (largeReciprocal). Per edge column the reciprocal and the
-/// pixel count, interleaved.
+/// in integers (largeReciprocal). Per edge column 256 / columns and the
+/// count of columns, and for the row's count of rows the reciprocal and the
+/// pixel count, interleaved. The reciprocal needs no division: 1 / rows,
+/// its product with 1 + 2^-22, 256 / columns and the product of the two,
+/// each rounded to double precision, come within a relative 2^-51 of
+/// (1 + 2^-22) 256 / n; rounded to a float (2^-24 more) that lies in
+/// (256 / n, 256 / n (1 + 2^-21)), the range largeReciprocal's proof
+/// allows.
 struct LargeDivide {
-    float* table;
+    double* columns;
+    int32_t* spans = nullptr;
+    float* table = nullptr;
     __m256 wholeReciprocal;
     __m256i wholeCount;
     TAVRELLE_AVX2 explicit LargeDivide(void* space)
-        : table(static_cast<float*>(space)), wholeReciprocal(_mm256_setzero_ps()),
+        : columns(static_cast<double*>(space)), wholeReciprocal(_mm256_setzero_ps()),
           wholeCount(_mm256_setzero_si256()) {}
-    void setColumns(const EdgeColumns&, int, int) {}
-    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
+    TAVRELLE_AVX2 void setColumns(const EdgeColumns& edges, int rx, int width) {
+        // Four entries past the last edge column: setRows fills groups of four.
+        spans = reinterpret_cast<int32_t*>(columns + edges.end + 4);
+        table = reinterpret_cast<float*>(spans + edges.end + 4);
+        for (int x = 0; x < edges.end + 4; ++x) {
+            spans[x] = std::max(clippedSpan(x, rx, width), 1);
+            columns[x] = 256.0 / spans[x];
+        }
+    }
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int) {
         const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
         wholeReciprocal = _mm256_set1_ps(largeReciprocal(n));
         wholeCount = _mm256_set1_epi32(static_cast<int32_t>(n));
+        const __m256d rowFactor = _mm256_set1_pd(1.0 / rows * (1.0 + 1.0 / (1 << 22)));
+        const __m128i rowCount = _mm_set1_epi32(rows);
+        const double* perColumn = columns;
+        const int32_t* columnCounts = spans;
         float* pairs = table;
-        fillEdges(edges, rows, rx, width, [pairs](int x, __m128i counts) TAVRELLE_AVX2 {
-            const __m128 r = reciprocalsAbove(counts, 256.0), bits = _mm_castsi128_ps(counts);
+        fillEdges(edges, [=](int x) TAVRELLE_AVX2 {
+            const __m128 r =
+                _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_loadu_pd(perColumn + x), rowFactor));
+            const __m128 bits = _mm_castsi128_ps(_mm_mullo_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnCounts + x)), rowCount));
             _mm_storeu_ps(pairs + 2 * x, _mm_unpacklo_ps(r, bits));
             _mm_storeu_ps(pairs + 2 * x + 4, _mm_unpackhi_ps(r, bits));
         });
