@@ -140,12 +140,14 @@ public:
         }
     }
     /// Makes room for prefix[..last - 1], keeping prefix[keep..written - 1].
+    /// The kept entries move to just after the leading zeros, which stay
+    /// for the next row (prefixCapacity leaves room for them).
     void reserve(int64_t keep, int64_t written, int64_t last) {
         if (last - first_ <= capacity_)
             return;
-        std::memmove(space_, at(keep), sizeof(uint32_t) * 4 * (written - keep));
-        first_ = keep;
-        zeroed_ = 0;
+        std::memmove(space_ + 4 * static_cast<int64_t>(zeroed_), at(keep),
+                     sizeof(uint32_t) * 4 * (written - keep));
+        first_ = keep - zeroed_;
     }
     uint32_t* at(int64_t i) { return space_ + 4 * (i - first_); }
 
@@ -234,8 +236,9 @@ F byRowsPresent(const uint32_t* entering, const uint32_t* leaving, F both, F ent
 
 /// Entries the prefix window of a vector version needs: a step keeps the
 /// prefix from at most 2 rx + 16 columns before it and writes up to rx + 7
-/// past its end, at most kRowStep + 3 rx + 23 entries; a whole row
-/// (w + 2 rx + 8 entries) fits the space of 3 w + 8.
+/// past its end, at most kRowStep + 3 rx + 23 entries, after the rx + 1
+/// leading zeros; a whole row (w + 2 rx + 8 entries) fits the space of
+/// 3 w + 8, and then never moves.
 inline int64_t prefixCapacity(int width, int rx) {
     return std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
                              4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64);
