@@ -250,6 +250,27 @@ struct CorrectedFloatDivide : CorrectedFactors {
     }
 };
 
+/// A multiplier m < 2^32 and shift k with floor(S / n) = floor(S m / 2^k)
+/// for every S <= 255 n, where one exists (`exact`). With k = 31 +
+/// floor(log2 n) and m = ceil(2^k / n) (below 2^32), m n = 2^k + e with
+/// 0 <= e < n, so S m / 2^k = S / n + S e / (n 2^k): for S = q n + s
+/// (s < n) that stays below q + 1 when S e < 2^k, which 255 n e < 2^k
+/// ensures: always for n below 2^22, where with L = floor(log2 n) <= 21 both
+/// n and e are below 2^(L + 1), so 255 n e < 2^(2 L + 10) <= 2^(31 + L).
+struct WholeProduct {
+    bool exact;
+    uint32_t multiplier;
+    int shift;
+};
+inline WholeProduct wholeProduct(int64_t n) {
+    const int shift = 31 + (63 - __builtin_clzll(static_cast<uint64_t>(n)));
+    const uint64_t power = uint64_t{1} << shift, count = static_cast<uint64_t>(n);
+    const uint64_t m = (power + count - 1) / count;
+    const uint64_t excess = m * count - power;
+    const bool exact = m < (uint64_t{1} << 32) && 255 * count * excess < power;
+    return {exact, static_cast<uint32_t>(m), shift};
+}
+
 /// Larger windows, up to kLargestBlurWindow pixels: an estimate corrected
 /// in integers (largeReciprocal). Per edge column 256 / columns and the
 /// count of columns, and for the row's count of rows the reciprocal and the
@@ -265,6 +286,10 @@ struct LargeDivide {
     float* table = nullptr;
     __m256 wholeReciprocal;
     __m256i wholeCount;
+    /// Whole windows by a product instead, where one is exact (wholeProduct).
+    bool wholeByProduct = false;
+    __m256i wholeMultiplier = _mm256_setzero_si256();
+    __m128i wholeShift = _mm_setzero_si128(), wholeShiftHigh = _mm_setzero_si128();
     TAVRELLE_AVX2 explicit LargeDivide(void* space)
         : columns(static_cast<double*>(space)), wholeReciprocal(_mm256_setzero_ps()),
           wholeCount(_mm256_setzero_si256()) {}
@@ -281,6 +306,11 @@ struct LargeDivide {
         const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
         wholeReciprocal = _mm256_set1_ps(largeReciprocal(n));
         wholeCount = _mm256_set1_epi32(static_cast<int32_t>(n));
+        const WholeProduct product = wholeProduct(n);
+        wholeByProduct = product.exact;
+        wholeMultiplier = _mm256_set1_epi64x(static_cast<int64_t>(product.multiplier));
+        wholeShift = _mm_cvtsi32_si128(product.shift);
+        wholeShiftHigh = _mm_cvtsi32_si128(product.shift - 32);
         const __m256d rowFactor = _mm256_set1_pd(1.0 / rows * (1.0 + 1.0 / (1 << 22)));
         const __m128i rowCount = _mm_set1_epi32(rows);
         const double* perColumn = columns;
@@ -303,7 +333,16 @@ struct LargeDivide {
         return _mm256_add_epi32(t, _mm256_srai_epi32(remainder, 31));
     }
     TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
-        return apply(sums, wholeReciprocal, wholeCount);
+        if (!wholeByProduct)
+            return apply(sums, wholeReciprocal, wholeCount);
+        // The even lanes' products, and the odd lanes' moved down: each
+        // quotient is below 2^8, so the even ones shifted down by k leave
+        // zeros above them, and the odd ones shifted by k - 32 land in the
+        // upper halves.
+        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(sums, wholeMultiplier), wholeShift);
+        const __m256i odd = _mm256_srl_epi64(
+            _mm256_mul_epu32(_mm256_srli_epi64(sums, 32), wholeMultiplier), wholeShiftHigh);
+        return _mm256_blend_epi32(even, odd, 0xAA);
     }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
         const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));

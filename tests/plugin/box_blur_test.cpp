@@ -191,32 +191,37 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
 
 TEST_P(BoxBlur, QuotientsOfTheLargestWindows) {
     // Windows beyond 65793 pixels, whose quotients are estimated and then
-    // corrected: the fewest such pixels in one column and in one row, and
-    // the most the blur takes (16843009 = 65537 x 257, channel sums up to
-    // 2^32 - 1), each window the whole image. One pixel of the mean
-    // 0xFF7F00FE and the rest one above it in blue, green and red give the
+    // corrected or taken as a product, of p columns (odd) and all r rows:
+    // one pixel of the mean 0xFF7F00FE in every p of the first row and the
+    // rest one above it in blue, green and red give every whole window the
     // sums q n + n - 1, the largest below the next multiple, and 255 n in
-    // alpha. Then windows of up to 2001 x 1001 pixels whose counts change at
-    // every edge column and row, over full pixels with nearly full ones
-    // mixed in.
+    // alpha. The fewest such pixels in one row and in one column (an image
+    // one pixel wide), 2097153 (past 2^21) and the most the blur takes,
+    // 16843009 = 65537 x 257 (channel sums up to 2^32 - 1, and edge
+    // columns' counts past 2^24).
     struct Case {
-        int w, h, rx, ry;
-        bool wholeImage;
+        int p, r, w;
     };
-    for (const Case c : {Case{1, 65794, 0, 65794, true}, Case{65794, 1, 65794, 0, true},
-                         Case{65537, 257, 65537, 257, true}, Case{2100, 1100, 1000, 500, false}}) {
-        std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.h);
-        for (size_t i = 0; i < in.size(); ++i)
-            in[i] = c.wholeImage ? (i == in.size() / 2 ? 0xFF7F00FEu : 0xFF8001FFu)
-                                 : (i % 89 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu);
-        const Blurred out = blurBoth(in, c.w, c.h, c.rx, c.ry);
-        if (c.wholeImage) {
-            ASSERT_EQ(out.plain, std::vector<uint32_t>(in.size(), 0xFF7F00FEu))
-                << c.w << "x" << c.h;
-        }
-        ASSERT_TRUE(out.plain == out.fast)
-            << c.w << "x" << c.h << " radii " << c.rx << ", " << c.ry;
+    for (const Case c : {Case{65795, 1, 65795 + 64}, Case{1, 65795, 1},
+                         Case{699051, 3, 699051 + 64}, Case{65537, 257, 65537 + 64}}) {
+        std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.r, 0xFF8001FFu);
+        for (int x = 0; x < c.w; x += c.p)
+            in[x] = 0xFF7F00FEu;
+        const Blurred out = blurBoth(in, c.w, c.r, c.p / 2, c.r);
+        for (int y = 0; y < c.r; ++y)
+            for (int x = c.p / 2; x < c.w - c.p / 2; ++x)
+                ASSERT_EQ(out.plain[static_cast<size_t>(y) * c.w + x], 0xFF7F00FEu)
+                    << c.p << " x " << c.r << ", pixel " << x << ", " << y;
+        ASSERT_TRUE(out.plain == out.fast) << c.p << " x " << c.r;
     }
+    // Windows of up to 2001 x 1001 pixels whose counts change at every edge
+    // column and row, over full pixels with nearly full ones mixed in.
+    const int w = 2100, h = 1100;
+    std::vector<uint32_t> in(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = i % 89 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu;
+    const Blurred out = blurBoth(in, w, h, 1000, 500);
+    ASSERT_TRUE(out.plain == out.fast);
 }
 
 TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
