@@ -145,6 +145,28 @@ struct FloatDivide {
     }
 };
 
+/// Stores two values per column for sixteen columns from x on, interleaved
+/// from table + 2 x on.
+TAVRELLE_AVX512 inline void storePairs(float* table, int x, __m512 first, __m512 second) {
+    const __m512i low = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i high =
+        _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+    _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(first, low, second));
+    _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(first, high, second));
+}
+
+/// The pairs storePairs wrote for the four pixels from x on, each value
+/// repeated over its pixel's channels.
+struct Pairs {
+    __m512 first, second;
+};
+TAVRELLE_AVX512 inline Pairs pairsAt(const float* table, int x) {
+    const __m512 pairs = _mm512_castps256_ps512(_mm256_loadu_ps(table + 2 * x));
+    const __m512i firsts = _mm512_set_epi32(6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+    const __m512i seconds = _mm512_set_epi32(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
+    return {_mm512_permutexvar_ps(firsts, pairs), _mm512_permutexvar_ps(seconds, pairs)};
+}
+
 struct CorrectedFloatDivide {
     using Factor = float; // two per column: 1 / n from above, then n
     struct Vector {
@@ -157,23 +179,15 @@ struct CorrectedFloatDivide {
     /// from above and the count of each, interleaved.
     TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
                                             int width) {
-        const __m512i low =
-            _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
-        const __m512i high =
-            _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
         for (int x = from; x < to; x += 16) {
             const __m512 n = _mm512_cvtepi32_ps(windowCounts(x, rows, rx, width));
             const __m512 above = reciprocalsAbove(n);
-            _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(above, low, n));
-            _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(above, high, n));
+            storePairs(table, x, above, n);
         }
     }
     TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
-        const __m512 pairs = _mm512_castps256_ps512(_mm256_loadu_ps(table + 2 * x));
-        const __m512i reciprocals =
-            _mm512_set_epi32(6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
-        const __m512i counts = _mm512_set_epi32(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
-        return {_mm512_permutexvar_ps(reciprocals, pairs), _mm512_permutexvar_ps(counts, pairs)};
+        const Pairs pairs = pairsAt(table, x);
+        return {pairs.first, pairs.second};
     }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
         const __m512 s = _mm512_cvtepi32_ps(sums);
@@ -202,10 +216,6 @@ struct LargeDivide {
     /// keeps it within the range largeReciprocal's proof allows.
     TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
                                             int width) {
-        const __m512i low =
-            _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
-        const __m512i high =
-            _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
         for (int x = from; x < to; x += 16) {
             const __m512i n = windowCounts(x, rows, rx, width);
             const __m512 below =
@@ -213,17 +223,12 @@ struct LargeDivide {
             const __m512 above = _mm512_div_round_ps(_mm512_set1_ps(256.0f), below,
                                                      _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
             const __m512 bits = _mm512_castsi512_ps(n);
-            _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(above, low, bits));
-            _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(above, high, bits));
+            storePairs(table, x, above, bits);
         }
     }
     TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
-        const __m512 pairs = _mm512_castps256_ps512(_mm256_loadu_ps(table + 2 * x));
-        const __m512i reciprocals =
-            _mm512_set_epi32(6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
-        const __m512i counts = _mm512_set_epi32(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
-        return {_mm512_permutexvar_ps(reciprocals, pairs),
-                _mm512_castps_si512(_mm512_permutexvar_ps(counts, pairs))};
+        const Pairs pairs = pairsAt(table, x);
+        return {pairs.first, _mm512_castps_si512(pairs.second)};
     }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
         const __m512i above = _mm512_add_epi32(_mm512_srli_epi32(sums, 8), _mm512_set1_epi32(1));
