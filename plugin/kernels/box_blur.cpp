@@ -27,11 +27,13 @@ float reciprocalAbove(int64_t n) {
     return r;
 }
 
-double reciprocalAboveDouble(int64_t n) {
-    volatile double rounded = 1.0 / static_cast<double>(n); // as in reciprocalAbove
-    double r = rounded;
-    if (std::fma(r, static_cast<double>(n), -1.0) < 0.0) {
-        uint64_t bits;
+float largeReciprocal(int64_t n) {
+    // As above: stored as a float first.
+    volatile float rounded = static_cast<float>(256.0 / static_cast<double>(n));
+    float r = rounded;
+    // r * n is exact in double (24 + 25 bits); r is at most a place below.
+    while (static_cast<double>(r) * static_cast<double>(n) < 256.0) {
+        uint32_t bits;
         std::memcpy(&bits, &r, sizeof bits);
         ++bits;
         std::memcpy(&r, &bits, sizeof bits);
@@ -55,7 +57,7 @@ BlurDivision blurDivision(int width, int height, int rx, int ry) {
         return BlurDivision::Float;
     if (largest <= kCorrectedWindowLimit)
         return BlurDivision::Corrected;
-    return BlurDivision::Double;
+    return BlurDivision::Large;
 }
 
 ShortRowParts::ShortRowParts(uint32_t* space, int width, int rx)

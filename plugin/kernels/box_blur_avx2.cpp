@@ -152,14 +152,56 @@ TAVRELLE_AVX2 inline __m256 twoColumns(const float* table) {
                                     _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
 }
 
+/// The pixel counts of the windows of four columns from x on, with `rows`
+/// rows (columns past the image count at least one pixel, as columnCount).
+TAVRELLE_AVX2 inline __m128i windowCounts(int x, int rows, int rx, int width) {
+    const __m128i columns = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+    // Clipped to 0..width - 1 on both sides without leaving int range:
+    // width - 1 - rx >= -1, and x - rx >= -rx.
+    const __m128i low =
+        _mm_max_epi32(_mm_sub_epi32(columns, _mm_set1_epi32(rx)), _mm_setzero_si128());
+    const __m128i high =
+        _mm_add_epi32(_mm_min_epi32(columns, _mm_set1_epi32(width - 1 - rx)), _mm_set1_epi32(rx));
+    const __m128i span = _mm_max_epi32(_mm_sub_epi32(high, low), _mm_setzero_si128());
+    return _mm_mullo_epi32(_mm_add_epi32(span, _mm_set1_epi32(1)), _mm_set1_epi32(rows));
+}
+
+/// For four counts n below 2^24, the least float at or above 1 / n
+/// (reciprocalAbove): 1 / n in double precision rounded to a float is at
+/// most a place below it, which r * n >= 1 (exact: 24 + 24 bits) tells
+/// apart.
+TAVRELLE_AVX2 inline __m128 reciprocalsAbove(__m128i counts) {
+    const __m256d n = _mm256_cvtepi32_pd(counts);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m128 r = _mm256_cvtpd_ps(_mm256_div_pd(one, n));
+    const __m256d below = _mm256_cmp_pd(_mm256_mul_pd(_mm256_cvtps_pd(r), n), one, _CMP_LT_OQ);
+    // The low halves of the 64-bit masks: -1 where r is a place too low.
+    const __m128i raise = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(below), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(r), raise));
+}
+
+/// Calls fill(x) for groups of four columns x..x + 3 covering every edge
+/// column (so up to three columns past the last: the tables have room).
+template <typename Fill> TAVRELLE_AVX2 void fillEdges(const EdgeColumns& edges, Fill&& fill) {
+    for (int x = 0; x < edges.leftTo; x += 4)
+        fill(x);
+    for (int x = std::max(edges.rightFrom, edges.leftTo); x < edges.end; x += 4)
+        fill(x);
+}
+
 /// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
 struct FloatDivide : FloatFactors {
     __m256 wholeVector;
     TAVRELLE_AVX2 explicit FloatDivide(void* space)
         : FloatFactors(space), wholeVector(_mm256_setzero_ps()) {}
     TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
-        FloatFactors::setRows(rows, edges, rx, width);
+        whole = reciprocalAbove(static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1));
         wholeVector = _mm256_set1_ps(whole);
+        float* factors = table;
+        fillEdges(edges, [=](int x) TAVRELLE_AVX2 {
+            _mm_storeu_ps(factors + x, reciprocalsAbove(windowCounts(x, rows, rx, width)));
+        });
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 factors) {
         return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sums), factors));
@@ -178,9 +220,16 @@ struct CorrectedFloatDivide : CorrectedFactors {
         : CorrectedFactors(space), wholeReciprocalVector(_mm256_setzero_ps()),
           wholeCountVector(_mm256_setzero_ps()) {}
     TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
-        CorrectedFactors::setRows(rows, edges, rx, width);
-        wholeReciprocalVector = _mm256_set1_ps(wholeReciprocal);
-        wholeCountVector = _mm256_set1_ps(wholeCount);
+        const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
+        wholeReciprocalVector = _mm256_set1_ps(reciprocalAbove(n));
+        wholeCountVector = _mm256_set1_ps(static_cast<float>(n));
+        float* pairs = table;
+        fillEdges(edges, [=](int x) TAVRELLE_AVX2 {
+            const __m128i n = windowCounts(x, rows, rx, width);
+            const __m128 r = reciprocalsAbove(n), count = _mm_cvtepi32_ps(n);
+            _mm_storeu_ps(pairs + 2 * x, _mm_unpacklo_ps(r, count));
+            _mm_storeu_ps(pairs + 2 * x + 4, _mm_unpackhi_ps(r, count));
+        });
     }
     TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256 count) {
         const __m256 s = _mm256_cvtepi32_ps(sums);
@@ -201,35 +250,106 @@ struct CorrectedFloatDivide : CorrectedFactors {
     }
 };
 
-/// Larger windows, in double precision: see kDoubleBias.
-struct DoubleDivide : DoubleFactors {
-    __m256d wholeVector, wholeOffsetVector;
-    TAVRELLE_AVX2 explicit DoubleDivide(void* space)
-        : DoubleFactors(space), wholeVector(_mm256_setzero_pd()),
-          wholeOffsetVector(_mm256_setzero_pd()) {}
-    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
-        DoubleFactors::setRows(rows, edges, rx, width);
-        wholeVector = _mm256_set1_pd(whole);
-        wholeOffsetVector = _mm256_set1_pd(wholeOffset);
+/// A multiplier m < 2^32 and shift k with floor(S / n) = floor(S m / 2^k)
+/// for every S <= 255 n, where one exists (`exact`). With k = 31 +
+/// floor(log2 n) and m = ceil(2^k / n) (below 2^32), m n = 2^k + e with
+/// 0 <= e < n, so S m / 2^k = S / n + S e / (n 2^k): for S = q n + s
+/// (s < n) that stays below q + 1 when S e < 2^k, which 255 n e < 2^k
+/// ensures: always for n below 2^22, where with L = floor(log2 n) <= 21 both
+/// n and e are below 2^(L + 1), so 255 n e < 2^(2 L + 10) <= 2^(31 + L).
+struct WholeProduct {
+    bool exact;
+    uint32_t multiplier;
+    int shift;
+};
+inline WholeProduct wholeProduct(int64_t n) {
+    const int shift = 31 + (63 - __builtin_clzll(static_cast<uint64_t>(n)));
+    const uint64_t power = uint64_t{1} << shift, count = static_cast<uint64_t>(n);
+    const uint64_t m = (power + count - 1) / count;
+    const uint64_t excess = m * count - power;
+    const bool exact = m < (uint64_t{1} << 32) && 255 * count * excess < power;
+    return {exact, static_cast<uint32_t>(m), shift};
+}
+
+/// Larger windows, up to kLargestBlurWindow pixels: an estimate corrected
+/// in integers (largeReciprocal). Per edge column 256 / columns and the
+/// count of columns, and for the row's count of rows the reciprocal and the
+/// pixel count, interleaved. The reciprocal needs no division: 1 / rows,
+/// its product with 1 + 2^-22, 256 / columns and the product of the two,
+/// each rounded to double precision, come within a relative 2^-51 of
+/// (1 + 2^-22) 256 / n; rounded to a float (2^-24 more) that lies in
+/// (256 / n, 256 / n (1 + 2^-21)), the range largeReciprocal's proof
+/// allows.
+struct LargeDivide {
+    double* columns;
+    int32_t* spans = nullptr;
+    float* table = nullptr;
+    __m256 wholeReciprocal;
+    __m256i wholeCount;
+    /// Whole windows by a product instead, where one is exact (wholeProduct).
+    bool wholeByProduct = false;
+    __m256i wholeMultiplier = _mm256_setzero_si256();
+    __m128i wholeShift = _mm_setzero_si128(), wholeShiftHigh = _mm_setzero_si128();
+    TAVRELLE_AVX2 explicit LargeDivide(void* space)
+        : columns(static_cast<double*>(space)), wholeReciprocal(_mm256_setzero_ps()),
+          wholeCount(_mm256_setzero_si256()) {}
+    TAVRELLE_AVX2 void setColumns(const EdgeColumns& edges, int rx, int width) {
+        // Four entries past the last edge column: setRows fills groups of four.
+        spans = reinterpret_cast<int32_t*>(columns + edges.end + 4);
+        table = reinterpret_cast<float*>(spans + edges.end + 4);
+        for (int x = 0; x < edges.end + 4; ++x) {
+            spans[x] = std::max(clippedSpan(x, rx, width), 1);
+            columns[x] = 256.0 / spans[x];
+        }
     }
-    /// Four unsigned sums' quotients.
-    TAVRELLE_AVX2 static __m128i quotients(__m128i shifted, __m256d factor, __m256d offset) {
-        return _mm256_cvttpd_epi32(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(shifted), factor), offset));
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int) {
+        const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
+        wholeReciprocal = _mm256_set1_ps(largeReciprocal(n));
+        wholeCount = _mm256_set1_epi32(static_cast<int32_t>(n));
+        const WholeProduct product = wholeProduct(n);
+        wholeByProduct = product.exact;
+        wholeMultiplier = _mm256_set1_epi64x(static_cast<int64_t>(product.multiplier));
+        wholeShift = _mm_cvtsi32_si128(product.shift);
+        wholeShiftHigh = _mm_cvtsi32_si128(product.shift - 32);
+        const __m256d rowFactor = _mm256_set1_pd(1.0 / rows * (1.0 + 1.0 / (1 << 22)));
+        const __m128i rowCount = _mm_set1_epi32(rows);
+        const double* perColumn = columns;
+        const int32_t* columnCounts = spans;
+        float* pairs = table;
+        fillEdges(edges, [=](int x) TAVRELLE_AVX2 {
+            const __m128 r =
+                _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_loadu_pd(perColumn + x), rowFactor));
+            const __m128 bits = _mm_castsi128_ps(_mm_mullo_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnCounts + x)), rowCount));
+            _mm_storeu_ps(pairs + 2 * x, _mm_unpacklo_ps(r, bits));
+            _mm_storeu_ps(pairs + 2 * x + 4, _mm_unpackhi_ps(r, bits));
+        });
     }
-    TAVRELLE_AVX2 static __m256i both(__m256i sums, __m256d lowFactor, __m256d lowOffset,
-                                      __m256d highFactor, __m256d highOffset) {
-        const __m256i shifted = _mm256_xor_si256(sums, _mm256_set1_epi32(INT32_MIN));
-        return _mm256_setr_m128i(
-            quotients(_mm256_castsi256_si128(shifted), lowFactor, lowOffset),
-            quotients(_mm256_extracti128_si256(shifted, 1), highFactor, highOffset));
+    TAVRELLE_AVX2 static __m256i apply(__m256i sums, __m256 reciprocal, __m256i count) {
+        const __m256i above = _mm256_add_epi32(_mm256_srli_epi32(sums, 8), _mm256_set1_epi32(1));
+        const __m256i t = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(above), reciprocal));
+        const __m256i remainder = _mm256_sub_epi32(sums, _mm256_mullo_epi32(t, count));
+        // -1 where the remainder is negative: t is one too large.
+        return _mm256_add_epi32(t, _mm256_srai_epi32(remainder, 31));
     }
     TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
-        return both(sums, wholeVector, wholeOffsetVector, wholeVector, wholeOffsetVector);
+        if (!wholeByProduct)
+            return apply(sums, wholeReciprocal, wholeCount);
+        // The even lanes' products, and the odd lanes' moved down: each
+        // quotient is below 2^8, so the even ones shifted down by k leave
+        // zeros above them, and the odd ones shifted by k - 32 land in the
+        // upper halves.
+        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(sums, wholeMultiplier), wholeShift);
+        const __m256i odd = _mm256_srl_epi64(
+            _mm256_mul_epu32(_mm256_srli_epi64(sums, 32), wholeMultiplier), wholeShiftHigh);
+        return _mm256_blend_epi32(even, odd, 0xAA);
     }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
-        return both(sums, _mm256_broadcast_sd(factors + x), _mm256_broadcast_sd(offsets + x),
-                    _mm256_broadcast_sd(factors + x + 1), _mm256_broadcast_sd(offsets + x + 1));
+        const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));
+        return apply(sums,
+                     _mm256_permutevar8x32_ps(pairs, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
+                     _mm256_castps_si256(_mm256_permutevar8x32_ps(
+                         pairs, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3))));
     }
 };
 
@@ -513,8 +633,8 @@ TAVRELLE_AVX2 void boxBlurAvx2(RowSource& source, int width, int height, int rx,
     case BlurDivision::Corrected:
         blurRowsOf<SweptRow, CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
         break;
-    case BlurDivision::Double:
-        blurRowsOf<SweptRow, DoubleDivide>(source, width, height, rx, ry, out, scratch);
+    case BlurDivision::Large:
+        blurRowsOf<SweptRow, LargeDivide>(source, width, height, rx, ry, out, scratch);
         break;
     }
 }

@@ -145,6 +145,28 @@ struct FloatDivide {
     }
 };
 
+/// Stores two values per column for sixteen columns from x on, interleaved
+/// from table + 2 x on.
+TAVRELLE_AVX512 inline void storePairs(float* table, int x, __m512 first, __m512 second) {
+    const __m512i low = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i high =
+        _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+    _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(first, low, second));
+    _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(first, high, second));
+}
+
+/// The pairs storePairs wrote for the four pixels from x on, each value
+/// repeated over its pixel's channels.
+struct Pairs {
+    __m512 first, second;
+};
+TAVRELLE_AVX512 inline Pairs pairsAt(const float* table, int x) {
+    const __m512 pairs = _mm512_castps256_ps512(_mm256_loadu_ps(table + 2 * x));
+    const __m512i firsts = _mm512_set_epi32(6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+    const __m512i seconds = _mm512_set_epi32(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
+    return {_mm512_permutexvar_ps(firsts, pairs), _mm512_permutexvar_ps(seconds, pairs)};
+}
+
 struct CorrectedFloatDivide {
     using Factor = float; // two per column: 1 / n from above, then n
     struct Vector {
@@ -157,23 +179,15 @@ struct CorrectedFloatDivide {
     /// from above and the count of each, interleaved.
     TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
                                             int width) {
-        const __m512i low =
-            _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
-        const __m512i high =
-            _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
         for (int x = from; x < to; x += 16) {
             const __m512 n = _mm512_cvtepi32_ps(windowCounts(x, rows, rx, width));
             const __m512 above = reciprocalsAbove(n);
-            _mm512_storeu_ps(table + 2 * x, _mm512_permutex2var_ps(above, low, n));
-            _mm512_storeu_ps(table + 2 * x + 16, _mm512_permutex2var_ps(above, high, n));
+            storePairs(table, x, above, n);
         }
     }
     TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
-        const __m512 pairs = _mm512_castps256_ps512(_mm256_loadu_ps(table + 2 * x));
-        const __m512i reciprocals =
-            _mm512_set_epi32(6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
-        const __m512i counts = _mm512_set_epi32(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
-        return {_mm512_permutexvar_ps(reciprocals, pairs), _mm512_permutexvar_ps(counts, pairs)};
+        const Pairs pairs = pairsAt(table, x);
+        return {pairs.first, pairs.second};
     }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
         const __m512 s = _mm512_cvtepi32_ps(sums);
@@ -185,48 +199,44 @@ struct CorrectedFloatDivide {
     }
 };
 
-struct DoubleDivide {
-    using Factor = double;
+/// Larger windows, up to kLargestBlurWindow pixels: an estimate corrected
+/// in integers (largeReciprocal).
+struct LargeDivide {
+    using Factor = float; // two per column: the reciprocal, then the count's bits
     struct Vector {
-        __m512d low, high;
+        __m512 reciprocal;
+        __m512i count;
     };
     TAVRELLE_AVX512 static Vector wholeWindow(int64_t n) {
-        const double r = reciprocalAboveDouble(n);
-        return {_mm512_set1_pd(r), _mm512_set1_pd(r)};
+        return {_mm512_set1_ps(largeReciprocal(n)), _mm512_set1_epi32(static_cast<int32_t>(n))};
     }
-    /// As FloatDivide::fillColumns, in double precision (counts below 2^32
-    /// are exact doubles).
-    TAVRELLE_AVX512 static void fillColumns(double* table, int from, int to, int rows, int rx,
+    /// Columns from..to - 1 (and up to fifteen past `to`). The counts,
+    /// below 2^25, rounded down to floats, and 256 divided by them rounded
+    /// up: each step raises the quotient by under 2^-23 of itself, which
+    /// keeps it within the range largeReciprocal's proof allows.
+    TAVRELLE_AVX512 static void fillColumns(float* table, int from, int to, int rows, int rx,
                                             int width) {
-        const __m512d one = _mm512_set1_pd(1.0);
         for (int x = from; x < to; x += 16) {
-            const __m512i counts = windowCounts(x, rows, rx, width);
-            for (int half = 0; half < 2; ++half) {
-                const __m512d n =
-                    _mm512_cvtepu32_pd(half == 0 ? _mm512_castsi512_si256(counts)
-                                                 : _mm512_extracti64x4_epi64(counts, 1));
-                const __m512d r = _mm512_div_pd(one, n);
-                const __mmask8 below =
-                    _mm512_cmp_pd_mask(_mm512_fmsub_pd(r, n, one), _mm512_setzero_pd(), _CMP_LT_OQ);
-                const __m512i bits = _mm512_castpd_si512(r);
-                _mm512_storeu_pd(table + x + 8 * half,
-                                 _mm512_castsi512_pd(_mm512_mask_add_epi64(bits, below, bits,
-                                                                           _mm512_set1_epi64(1))));
-            }
+            const __m512i n = windowCounts(x, rows, rx, width);
+            const __m512 below =
+                _mm512_cvt_roundepu32_ps(n, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            const __m512 above = _mm512_div_round_ps(_mm512_set1_ps(256.0f), below,
+                                                     _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+            const __m512 bits = _mm512_castsi512_ps(n);
+            storePairs(table, x, above, bits);
         }
     }
-    TAVRELLE_AVX512 static Vector columnsAt(const double* table, int x) {
-        const __m256d four = _mm256_loadu_pd(table + x);
-        const __m512d wide = _mm512_castpd256_pd512(four);
-        return {_mm512_permutexvar_pd(_mm512_set_epi64(1, 1, 1, 1, 0, 0, 0, 0), wide),
-                _mm512_permutexvar_pd(_mm512_set_epi64(3, 3, 3, 3, 2, 2, 2, 2), wide)};
+    TAVRELLE_AVX512 static Vector columnsAt(const float* table, int x) {
+        const Pairs pairs = pairsAt(table, x);
+        return {pairs.first, _mm512_castps_si512(pairs.second)};
     }
     TAVRELLE_AVX512 static __m512i apply(__m512i sums, Vector factors) {
-        const __m512d low = _mm512_cvtepu32_pd(_mm512_castsi512_si256(sums));
-        const __m512d high = _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sums, 1));
-        const __m256i qLow = _mm512_cvttpd_epu32(_mm512_mul_pd(low, factors.low));
-        const __m256i qHigh = _mm512_cvttpd_epu32(_mm512_mul_pd(high, factors.high));
-        return _mm512_inserti64x4(_mm512_zextsi256_si512(qLow), qHigh, 1);
+        const __m512i above = _mm512_add_epi32(_mm512_srli_epi32(sums, 8), _mm512_set1_epi32(1));
+        const __m512i t =
+            _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(above), factors.reciprocal));
+        const __m512i remainder = _mm512_sub_epi32(sums, _mm512_mullo_epi32(t, factors.count));
+        // -1 where the remainder is negative: t is one too large.
+        return _mm512_add_epi32(t, _mm512_srai_epi32(remainder, 31));
     }
 };
 
@@ -298,8 +308,16 @@ TAVRELLE_AVX512 void windowRow(const uint32_t* low, const RowFactors<Divide>& fa
 }
 
 /// Adds a row to the column sums (the rows above the first window's end).
+/// Whole groups of four load and store without masks, which some
+/// processors (AMD Zen 4 and 5) take much longer over.
 TAVRELLE_AVX512 void addRow(uint32_t* sums, const uint32_t* row, int width) {
-    for (int x = 0; x < width; x += 4) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4)
+        _mm512_storeu_si512(sums + 4 * x,
+                            _mm512_add_epi32(_mm512_loadu_si512(sums + 4 * x),
+                                             _mm512_cvtepu8_epi32(_mm_loadu_si128(
+                                                 reinterpret_cast<const __m128i*>(row + x)))));
+    if (x < width) {
         const TailMasks mask(x, width);
         const __m512i c = _mm512_maskz_loadu_epi32(mask.channels, sums + 4 * x);
         _mm512_mask_storeu_epi32(sums + 4 * x, mask.channels,
@@ -355,7 +373,7 @@ TAVRELLE_AVX512 void blurRows(RowSource& source, int width, int height, int rx, 
     std::memset(sums, 0, sizeof(uint32_t) * 4 * width);
     int factorRows = 0;
     walkRows(
-        source, height, ry, [&](const uint32_t* row) { addRow(sums, row, width); },
+        source, width, height, ry, out, [&](const uint32_t* row) { addRow(sums, row, width); },
         [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
             if (rows != factorRows) {
                 factorRows = rows;
@@ -529,8 +547,8 @@ TAVRELLE_AVX512 void boxBlurAvx512(RowSource& source, int width, int height, int
     case BlurDivision::Corrected:
         blurRows<CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
         break;
-    case BlurDivision::Double:
-        blurRows<DoubleDivide>(source, width, height, rx, ry, out, scratch);
+    case BlurDivision::Large:
+        blurRows<LargeDivide>(source, width, height, rx, ry, out, scratch);
         break;
     }
 }

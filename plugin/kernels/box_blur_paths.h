@@ -59,13 +59,34 @@ constexpr int kFloatWindowLimit = 26214;
 /// the order against S + 1 <= 2^24 when it does) tells which.
 constexpr int kCorrectedWindowLimit = 65793;
 
+/// Windows beyond kCorrectedWindowLimit, up to kLargestBlurWindow pixels,
+/// in the AVX2 and AVX-512 versions: a single-precision estimate corrected
+/// in integers. With h = floor(S / 256), so that S < 256 (h + 1) and
+/// h + 1 <= 2^24 is exact as a float, and r a float in
+/// [256 / n, 256 / n * (1 + 2^-21)] (largeReciprocal), let t be the
+/// truncation of (h + 1) * r rounded. (h + 1) * r >= 256 (h + 1) / n > S / n
+/// >= q = floor(S / n), and rounding keeps that order against the float q,
+/// so t >= q. (h + 1) * r <= (S + 256) / n * (1 + 2^-21) <= S / n + 256 / n
+/// + 2^-13 (as (S + 256) / n <= 256), and rounding adds at most 2^-16, so
+/// for windows of 512 pixels or more t <= q + 1. The remainder S - t n then
+/// lies in [-n, n), so its 32-bit difference (modulo 2^32) is exact as a
+/// signed value (n < 2^25), and its sign tells where t = q + 1. Every window
+/// of such a blur has over 16448 pixels: a count of rows (columns)
+/// min(2 r + 1, size) is below twice the fewest, min(r + 1, size), so the
+/// fewest pixels exceed a quarter of the most. (Columns past the image,
+/// which no output pixel uses, may count fewer.)
+///
+/// The float in that range that the vector versions take for n pixels:
+/// the least float at or above 256 / n, for n up to 2^25.
+float largeReciprocal(int64_t n);
+
 /// Windows of any size, in double precision: q = trunc(S * f + 2^-30) with
 /// f = (1 / rows) * (1 / columns), each rounded. S is below 2^32 and q at
 /// most 255, so S * f is within 2^-42 of S / n; a quotient that is not
 /// whole lies at least 1 / n >= 2^-24.01 below the next integer. The bias
 /// lifts exact quotients over rounding and stays short of that gap, so
-/// every truncation gives the exact integer quotient. The vector versions
-/// take S, unsigned, as S - 2^31 (exact as a signed integer) and add
+/// every truncation gives the exact integer quotient. The SSE2 version
+/// takes S, unsigned, as S - 2^31 (exact as a signed integer) and add
 /// 2^31 * f back with the bias (doubleOffset): each term is below 2^15 and
 /// off by at most 2^-38, so the sum is within 2^-36 of S / n + 2^-30, far
 /// inside those margins.
@@ -78,10 +99,6 @@ inline double doubleOffset(double f) {
 
 /// The float just above (or at) 1 / n, for n up to 2^25.
 float reciprocalAbove(int64_t n);
-
-/// The double just above (or at) 1 / n; exact in the same way for every
-/// window up to 2^32 pixels (the error is below 2^-40).
-double reciprocalAboveDouble(int64_t n);
 
 /// Rows (columns) of the window of radius `radius` about `at` that lie in
 /// 0..size - 1.
@@ -123,12 +140,14 @@ public:
         }
     }
     /// Makes room for prefix[..last - 1], keeping prefix[keep..written - 1].
+    /// The kept entries move to just after the leading zeros, which stay
+    /// for the next row (prefixCapacity leaves room for them).
     void reserve(int64_t keep, int64_t written, int64_t last) {
         if (last - first_ <= capacity_)
             return;
-        std::memmove(space_, at(keep), sizeof(uint32_t) * 4 * (written - keep));
-        first_ = keep;
-        zeroed_ = 0;
+        std::memmove(space_ + 4 * static_cast<int64_t>(zeroed_), at(keep),
+                     sizeof(uint32_t) * 4 * (written - keep));
+        first_ = keep - zeroed_;
     }
     uint32_t* at(int64_t i) { return space_ + 4 * (i - first_); }
 
@@ -142,8 +161,10 @@ private:
 /// How the vector versions divide the window sums of radii rx, ry over a
 /// width x height image: in 16-bit lanes (kShortWindowLimit; needs windows
 /// of two pixels or more), in single precision (kFloatWindowLimit),
-/// corrected (kCorrectedWindowLimit), or in double precision.
-enum class BlurDivision { Short, Float, Corrected, Double };
+/// corrected (kCorrectedWindowLimit), or, for larger windows, in double
+/// precision (SSE2: kDoubleBias) or by an estimate corrected in integers
+/// (AVX2 and AVX-512: largeReciprocal).
+enum class BlurDivision { Short, Float, Corrected, Large };
 BlurDivision blurDivision(int width, int height, int rx, int ry);
 
 /// The columns of a row whose windows are clipped, which the SSE2 and AVX2
@@ -215,8 +236,9 @@ F byRowsPresent(const uint32_t* entering, const uint32_t* leaving, F both, F ent
 
 /// Entries the prefix window of a vector version needs: a step keeps the
 /// prefix from at most 2 rx + 16 columns before it and writes up to rx + 7
-/// past its end, at most kRowStep + 3 rx + 23 entries; a whole row
-/// (w + 2 rx + 8 entries) fits the space of 3 w + 8.
+/// past its end, at most kRowStep + 3 rx + 23 entries, after the rx + 1
+/// leading zeros; a whole row (w + 2 rx + 8 entries) fits the space of
+/// 3 w + 8, and then never moves.
 inline int64_t prefixCapacity(int width, int rx) {
     return std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
                              4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64);
@@ -291,19 +313,28 @@ struct ShortRowParts {
     ShortRowParts(uint32_t* space, int width, int rx);
 };
 
-/// The rows of a blur with vertical radius ry over `height` rows:
-/// start(row) for each source row above the first window's end, then
-/// each(yy, entering, leaving, rows) for each output row yy, with the source
-/// row entering its window and the one leaving it (null: none) and the
-/// window's count of rows.
+/// The rows of a blur with vertical radius ry over `height` rows of
+/// `width` pixels: start(row) for each source row above the first window's
+/// end, then each(yy, entering, leaving, rows) for each output row yy of
+/// `out`, with the source row entering its window and the one leaving it
+/// (null: none) and the window's count of rows. An output row whose window
+/// gains and loses no row (every row of the image is in the windows of the
+/// middle rows once ry reaches half the height) has the column sums, and so
+/// the bytes, of the row above it: it is copied instead.
 template <typename Start, typename Each>
-void walkRows(RowSource& source, int height, int ry, Start&& start, Each&& each) {
+void walkRows(RowSource& source, int width, int height, int ry, uint32_t* out, Start&& start,
+              Each&& each) {
     int rows = 0;
     for (int y = 0; y < ry && y < height; ++y, ++rows)
         start(source.row(y));
     for (int yy = 0; yy < height; ++yy) {
         const uint32_t* entering = yy + ry < height ? source.row(yy + ry) : nullptr;
         const uint32_t* leaving = yy - ry - 1 >= 0 ? source.row(yy - ry - 1) : nullptr;
+        if (yy > 0 && !entering && !leaving) {
+            uint32_t* target = out + static_cast<size_t>(yy) * width;
+            std::memcpy(target, target - width, sizeof(uint32_t) * width);
+            continue;
+        }
         rows += static_cast<int>(entering != nullptr) - static_cast<int>(leaving != nullptr);
         each(yy, entering, leaving, rows);
     }
@@ -328,7 +359,7 @@ void blurRowsWith(RowSource& source, int width, int height, int rx, int ry, uint
     std::memset(sums, 0, sizeof(Sum) * 4 * width);
     int factorRows = 0;
     walkRows(
-        source, height, ry, [&](const uint32_t* row) { Row::addRow(sums, row, width); },
+        source, width, height, ry, out, [&](const uint32_t* row) { Row::addRow(sums, row, width); },
         [&](int yy, const uint32_t* entering, const uint32_t* leaving, int rows) {
             if (rows != factorRows) {
                 factorRows = rows;
@@ -351,7 +382,7 @@ void blurShortRowsWith(RowSource& source, int width, int height, int rx, int ry,
     Short rows(scratch, width, rx);
     int divisorRows = 0;
     walkRows(
-        source, height, ry, [&](const uint32_t* row) { rows.update(row, nullptr); },
+        source, width, height, ry, out, [&](const uint32_t* row) { rows.update(row, nullptr); },
         [&](int yy, const uint32_t* entering, const uint32_t* leaving, int count) {
             rows.update(entering, leaving);
             if (count != divisorRows) {

@@ -320,7 +320,7 @@ TAVRELLE_SSE2 void boxBlurSse2(RowSource& source, int width, int height, int rx,
     case BlurDivision::Corrected:
         blurRowsOf<SweptRow, CorrectedFloatDivide>(source, width, height, rx, ry, out, scratch);
         break;
-    case BlurDivision::Double:
+    case BlurDivision::Large:
         blurRowsOf<SweptRow, DoubleDivide>(source, width, height, rx, ry, out, scratch);
         break;
     }

@@ -145,8 +145,8 @@ TEST_P(BoxBlur, QuotientsAtThePrecisionLimits) {
     // largest whose quotients are taken in single precision, and the
     // smallest beyond), and of 65793 and 65794 pixels (the largest whose
     // single-precision quotients are corrected by one, and the smallest
-    // taken in double precision), made of rows and columns in several ways,
-    // over full pixels with nearly full and dark ones mixed in.
+    // beyond, taken in double precision or estimated and corrected), made of rows and columns in
+    // several ways, over full pixels with nearly full and dark ones mixed in.
     struct Case {
         int w, h, ry;
     };
@@ -189,12 +189,47 @@ TEST_P(BoxBlur, QuotientsOnAndJustBelowEveryMultiple) {
     }
 }
 
+TEST_P(BoxBlur, QuotientsOfTheLargestWindows) {
+    // Windows beyond 65793 pixels, whose quotients are estimated and then
+    // corrected or taken as a product, of p columns (odd) and all r rows:
+    // one pixel of the mean 0xFF7F00FE in every p of the first row and the
+    // rest one above it in blue, green and red give every whole window the
+    // sums q n + n - 1, the largest below the next multiple, and 255 n in
+    // alpha. The fewest such pixels in one row and in one column (an image
+    // one pixel wide), 2097153 (past 2^21) and the most the blur takes,
+    // 16843009 = 65537 x 257 (channel sums up to 2^32 - 1, and edge
+    // columns' counts past 2^24).
+    struct Case {
+        int p, r, w;
+    };
+    for (const Case c : {Case{65795, 1, 65795 + 64}, Case{1, 65795, 1},
+                         Case{699051, 3, 699051 + 64}, Case{65537, 257, 65537 + 64}}) {
+        std::vector<uint32_t> in(static_cast<size_t>(c.w) * c.r, 0xFF8001FFu);
+        for (int x = 0; x < c.w; x += c.p)
+            in[x] = 0xFF7F00FEu;
+        const Blurred out = blurBoth(in, c.w, c.r, c.p / 2, c.r);
+        for (int y = 0; y < c.r; ++y)
+            for (int x = c.p / 2; x < c.w - c.p / 2; ++x)
+                ASSERT_EQ(out.plain[static_cast<size_t>(y) * c.w + x], 0xFF7F00FEu)
+                    << c.p << " x " << c.r << ", pixel " << x << ", " << y;
+        ASSERT_TRUE(out.plain == out.fast) << c.p << " x " << c.r;
+    }
+    // Windows of up to 2001 x 1001 pixels whose counts change at every edge
+    // column and row, over full pixels with nearly full ones mixed in.
+    const int w = 2100, h = 1100;
+    std::vector<uint32_t> in(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = i % 89 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu;
+    const Blurred out = blurBoth(in, w, h, 1000, 500);
+    ASSERT_TRUE(out.plain == out.fast);
+}
+
 TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
     // Widths around the vectors' 4, 8 and 16 pixels, radii from 1 to past
     // the image, and windows of every size class: at most 2 x 47 pixels
     // (16-bit), 200 rows of them (single precision), enough rows for over
     // 26214 pixels (single precision, corrected) and for over 65793 (double
-    // precision).
+    // precision, or estimated and corrected).
     std::mt19937 random(31);
     for (const int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47})
         for (const int rx : std::set<int>{1, 2, 3, w / 2, w - 1, w + 2}) {
@@ -236,7 +271,7 @@ TEST_P(BoxBlur, PicturesOfOneColourKeepIt) {
     // 9 x 7 pixels (16-bit), 121 x 81 (single precision), 167 x 157 = 26219
     // and the edges' counts from 151 x 101 up (single precision, corrected;
     // also on rows too wide to keep their whole prefix at once), 601 x 157
-    // (double precision).
+    // (double precision, or estimated and corrected).
     struct Case {
         int w, h, rx, ry;
     };
