@@ -252,7 +252,7 @@ struct CorrectedFloatDivide : CorrectedFactors {
 
 /// A multiplier m < 2^32 and shift k with floor(S / n) = floor(S m / 2^k)
 /// for every S <= 255 n, where one exists (`exact`). With k = 31 +
-/// floor(log2 n) and m = ceil(2^k / n) (below 2^32), m n = 2^k + e with
+/// floor(log2 n) and m = ceil(2^k / n) (at most 2^31), m n = 2^k + e with
 /// 0 <= e < n, so S m / 2^k = S / n + S e / (n 2^k): for S = q n + s
 /// (s < n) that stays below q + 1 when S e < 2^k, which 255 n e < 2^k
 /// ensures: always for n below 2^22, where with L = floor(log2 n) <= 21 both
@@ -267,6 +267,7 @@ inline WholeProduct wholeProduct(int64_t n) {
     const uint64_t power = uint64_t{1} << shift, count = static_cast<uint64_t>(n);
     const uint64_t m = (power + count - 1) / count;
     const uint64_t excess = m * count - power;
+    // m < 2^32 always holds; it is checked as the multiplier's type needs.
     const bool exact = m < (uint64_t{1} << 32) && 255 * count * excess < power;
     return {exact, static_cast<uint32_t>(m), shift};
 }

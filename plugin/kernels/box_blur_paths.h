@@ -70,14 +70,15 @@ constexpr int kCorrectedWindowLimit = 65793;
 /// + 2^-13 (as (S + 256) / n <= 256), and rounding adds at most 2^-16, so
 /// for windows of 512 pixels or more t <= q + 1. The remainder S - t n then
 /// lies in [-n, n), so its 32-bit difference (modulo 2^32) is exact as a
-/// signed value (n < 2^25), and its sign tells where t = q + 1. Every window
+/// signed value (n <= 16843009 < 2^25), and its sign tells where t = q + 1. Every window
 /// of such a blur has over 16448 pixels: a count of rows (columns)
 /// min(2 r + 1, size) is below twice the fewest, min(r + 1, size), so the
 /// fewest pixels exceed a quarter of the most. (Columns past the image,
 /// which no output pixel uses, may count fewer.)
 ///
-/// The float in that range that the vector versions take for n pixels:
-/// the least float at or above 256 / n, for n up to 2^25.
+/// The float in that range that the vector versions take for a whole
+/// window of n pixels: the least float at or above 256 / n, for n up to
+/// 2^26 (edge columns take other floats in the range).
 float largeReciprocal(int64_t n);
 
 /// Windows of any size, in double precision: q = trunc(S * f + 2^-30) with
@@ -86,7 +87,7 @@ float largeReciprocal(int64_t n);
 /// whole lies at least 1 / n >= 2^-24.01 below the next integer. The bias
 /// lifts exact quotients over rounding and stays short of that gap, so
 /// every truncation gives the exact integer quotient. The SSE2 version
-/// takes S, unsigned, as S - 2^31 (exact as a signed integer) and add
+/// takes S, unsigned, as S - 2^31 (exact as a signed integer) and adds
 /// 2^31 * f back with the bias (doubleOffset): each term is below 2^15 and
 /// off by at most 2^-38, so the sum is within 2^-36 of S / n + 2^-30, far
 /// inside those margins.
@@ -130,8 +131,8 @@ constexpr int kRowStep = 256;
 class PrefixWindow {
 public:
     PrefixWindow(uint32_t* space, int64_t capacity) : space_(space), capacity_(capacity) {}
-    /// Starts a row: prefix[-rx - 1..-1] are zero (still, when the last
-    /// row kept its start in place).
+    /// Starts a row: prefix[-rx - 1..-1] are zero (kept so from the last
+    /// row, whose moves keep them in place).
     void startRow(int rx) {
         first_ = -static_cast<int64_t>(rx) - 1;
         if (zeroed_ != rx + 1) {

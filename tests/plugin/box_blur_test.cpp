@@ -195,10 +195,10 @@ TEST_P(BoxBlur, QuotientsOfTheLargestWindows) {
     // one pixel of the mean 0xFF7F00FE in every p of the first row and the
     // rest one above it in blue, green and red give every whole window the
     // sums q n + n - 1, the largest below the next multiple, and 255 n in
-    // alpha. The fewest such pixels in one row and in one column (an image
-    // one pixel wide), 2097153 (past 2^21) and the most the blur takes,
-    // 16843009 = 65537 x 257 (channel sums up to 2^32 - 1, and edge
-    // columns' counts past 2^24).
+    // alpha. The fewest such pixels in one row (an odd count) and the
+    // same count in one column (an image one pixel wide), 2097153 (past
+    // 2^21) and the most the blur takes, 16843009 = 65537 x 257 (channel
+    // sums up to 2^32 - 1, and edge columns' counts past 2^24).
     struct Case {
         int p, r, w;
     };
