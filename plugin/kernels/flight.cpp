@@ -65,8 +65,7 @@ void copyFlightBackground(const FlightFrame& frame, uint32_t* work) {
 void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied) {
     // A pixel moves down by at most 1024 * 255 * t >> 19 rows, t <= base:
     // 127 rows at most, fewer early in a scatter or late in a gather.
-    const int base = frame.gather ? 255 - frame.phase : frame.phase;
-    const int64_t reach = (1024 * 255 * std::max(base, 0)) >> 19;
+    const int64_t reach = (1024 * 255 * std::max(flightBase(frame), 0)) >> 19;
     const int64_t last = std::min<int64_t>(frame.height - 1, static_cast<int64_t>(y) + reach);
     for (; *copied <= last; ++*copied)
         std::memcpy(work + static_cast<size_t>(*copied) * frame.width,
@@ -148,8 +147,7 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
     int copied = 0;
     const int32_t* cosine = frame.tables->cosine;
     const int32_t* sine = frame.tables->sine;
-    // t = base - T: phase - T (scatter) or 255 - phase - T (gather).
-    const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    const int base = flightBase(frame);
     // Per row, first every pixel's target and weight (the targets' lines are
     // fetched meanwhile: they lie anywhere within 127 rows and columns),
     // then the blends in row order. Targets are indices, computed in 64 bits
@@ -194,7 +192,7 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
 } // namespace
 
 void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
-    const int base = frame.gather ? 255 - frame.phase : frame.phase;
+    const int base = flightBase(frame);
     tables.base = base;
     for (int threshold = 0; threshold < 256; ++threshold) {
         const int t = std::max(base - threshold, 0);

@@ -45,6 +45,12 @@ struct FlightFrame {
     bool gather;
 };
 
+/// t = base - T for a pixel of threshold T: the phase (scatter) or
+/// 255 - phase (gather).
+inline int flightBase(const FlightFrame& frame) {
+    return frame.gather ? 255 - frame.phase : frame.phase;
+}
+
 /// The index in a width x height image (row after row) of the pixel (x, y)
 /// displaced by (dx, dy), or -1 when that lies outside the image. In 64
 /// bits: an image may hold more than 2^31 pixels.

@@ -19,37 +19,29 @@ struct Targets {
     __mmask16 inside;
 };
 
-/// The turns of the 256 directions (FrameTables::turns), looked up by
-/// permutes and blends rather than gathered: on an AMD Zen 5, the targets'
-/// step took 39% of a mid-phase rebuild's time with two gathers and 29%
-/// with permutes and a division instead (perf samples).
-struct TurnTable {
-    __m512i part[16]; ///< directions 16 i..16 i + 15
-    TAVRELLE_AVX512 explicit TurnTable(const FrameTables& tables) {
-#pragma GCC unroll 16
-        for (int i = 0; i < 16; ++i)
-            part[i] = _mm512_load_si512(tables.turns + 16 * i);
-    }
-    /// The turns of sixteen directions (0..255).
-    TAVRELLE_AVX512 __m512i of(__m512i direction) const {
-        // Each permute picks from 32 entries by the direction's low five
-        // bits; its bits 5, 6 and 7 choose among the eight picks.
-        __m512i pick[8];
+/// The turns (FrameTables::turns) of sixteen directions (0..255), looked
+/// up by permutes and blends rather than gathered: on an AMD Zen 5, the
+/// targets' step took 39% of a mid-phase rebuild's time with two gathers
+/// and 29% with permutes and a division instead (perf samples).
+TAVRELLE_AVX512 inline __m512i turnsOf(const FrameTables& tables, __m512i direction) {
+    // Each permute picks from 32 entries by the direction's low five bits;
+    // its bits 5, 6 and 7 choose among the eight picks.
+    __m512i pick[8];
 #pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i)
-            pick[i] = _mm512_permutex2var_epi32(part[2 * i], direction, part[2 * i + 1]);
-        const __mmask16 bit5 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(32));
-        const __mmask16 bit6 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(64));
-        const __mmask16 bit7 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(128));
+    for (int i = 0; i < 8; ++i)
+        pick[i] = _mm512_permutex2var_epi32(_mm512_load_si512(tables.turns + 32 * i), direction,
+                                            _mm512_load_si512(tables.turns + 32 * i + 16));
+    const __mmask16 bit5 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(32));
+    const __mmask16 bit6 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(64));
+    const __mmask16 bit7 = _mm512_test_epi32_mask(direction, _mm512_set1_epi32(128));
 #pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i)
-            pick[i] = _mm512_mask_blend_epi32(bit5, pick[2 * i], pick[2 * i + 1]);
+    for (int i = 0; i < 4; ++i)
+        pick[i] = _mm512_mask_blend_epi32(bit5, pick[2 * i], pick[2 * i + 1]);
 #pragma GCC unroll 2
-        for (int i = 0; i < 2; ++i)
-            pick[i] = _mm512_mask_blend_epi32(bit6, pick[2 * i], pick[2 * i + 1]);
-        return _mm512_mask_blend_epi32(bit7, pick[0], pick[1]);
-    }
-};
+    for (int i = 0; i < 2; ++i)
+        pick[i] = _mm512_mask_blend_epi32(bit6, pick[2 * i], pick[2 * i + 1]);
+    return _mm512_mask_blend_epi32(bit7, pick[0], pick[1]);
+}
 
 /// The weights t * 255 / (256 - T) of sixteen pixels, exact in single
 /// precision (flight_paths.h).
@@ -60,7 +52,7 @@ TAVRELLE_AVX512 inline __m512i flightWeights(__m512i t, __m512i threshold) {
 }
 
 TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width, int height,
-                                         const FrameTables& tables, const TurnTable& turns) {
+                                         const FrameTables& tables) {
     alignas(64) static const int32_t kIota[16] = {0, 1, 2,  3,  4,  5,  6,  7,
                                                   8, 9, 10, 11, 12, 13, 14, 15};
     const __m512i bytes = _mm512_set1_epi32(0xFF);
@@ -70,7 +62,7 @@ TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width,
     // t = max(base - T, 0), 0..255.
     const __m512i t = _mm512_max_epi32(_mm512_sub_epi32(_mm512_set1_epi32(tables.base), threshold),
                                        _mm512_setzero_si512());
-    const __m512i turn = turns.of(direction);
+    const __m512i turn = turnsOf(tables, direction);
     // D * t (0..65025): both in the low 16 bits, the high halves 0.
     const __m512i reach = _mm512_madd_epi16(distance, t);
     const __m512i cosine = _mm512_srai_epi32(_mm512_slli_epi32(turn, 16), 16);
@@ -97,11 +89,10 @@ TAVRELLE_AVX512 inline __mmask16 lanesFrom(int x, int width) {
 /// weights of one row's pixels.
 TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int height,
                                 const FrameTables& tables, int32_t* distances, uint32_t* weights) {
-    const TurnTable turns(tables);
     for (int x = 0; x < width; x += 16) {
         const __mmask16 lanes = lanesFrom(x, width);
-        const Targets t = targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height,
-                                    tables, turns);
+        const Targets t =
+            targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height, tables);
         // For a target inside, |dy * width + dx| < width * height < 2^31.
         const __m512i offset =
             _mm512_add_epi32(_mm512_mullo_epi32(t.dy, _mm512_set1_epi32(width)), t.dx);

@@ -33,6 +33,7 @@ template <typename Blend>
 inline __attribute__((always_inline)) void
 blendRowWith(uint32_t* row, const uint32_t* moving, const int32_t* distances,
              const uint32_t* weights, int width, const Blend& blend) {
+    // 256: the fastest of 16 to 1024 in one run of each on an AMD Zen 5.
     constexpr int kAhead = 256;
     for (int xx = 0; xx < std::min(kAhead, width); ++xx)
         if (distances[xx] != kFlightSkipped)

@@ -19,8 +19,7 @@ void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, 
 /// Per-frame values of the vector versions that depend on one byte of a
 /// rule entry only.
 struct FrameTables {
-    /// t = base - T: the phase (scatter) or 255 - phase (gather).
-    int32_t base;
+    int32_t base; ///< flightBase
     /// By threshold T: t = max(base - T, 0) in the low half, the weight
     /// t * 255 / (256 - T) (0..254) in the high half.
     alignas(64) int32_t steps[256];
