@@ -53,16 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         check(again.resolutionEntry == named);
         // Apart from that header line, the file read back writes the same
-        // bytes, unless a frame name holds "=": every attribute after the
-        // frame in the tag ends in "=", and a value is read at its token's
-        // first place, which may then lie in the frame name ("draggable=" in
-        // it, say).
-        bool frameWithToken = false;
-        document.styles.forEach([&](const std::u16string&, const TextBoxStyle& style) {
-            frameWithToken = frameWithToken || (style.writesFrame() &&
-                                                style.frame.find(u'=') != std::u16string::npos);
+        // bytes, unless a frame name, style name or macro name holds "=":
+        // every attribute token ends in "=", and a value is read at its
+        // token's first place in the style's lines, which may then lie in
+        // such a name ("draggable=" in a frame name, "left=" in a macro
+        // name, say).
+        bool tokenInName = false;
+        document.styles.forEach([&](const std::u16string& name, const TextBoxStyle& style) {
+            tokenInName = tokenInName || name.find(u'=') != std::u16string::npos ||
+                          style.styleName.find(u'=') != std::u16string::npos ||
+                          (style.writesFrame() && style.frame.find(u'=') != std::u16string::npos);
         });
-        if (frameWithToken)
+        if (tokenInName)
             continue;
         again.chooseResolution(document.resolutionEntry);
         check(writeTextset(again) == written);
