@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-#if TAVRELLE_X86
-#include <immintrin.h>
-#endif
-
 namespace tavrelle {
 
 /// A pixel's target distance that marks it as flown out of the image.
@@ -60,10 +56,10 @@ using RowTargetsFunction = void (*)(const uint32_t* rule, int y, int width, int 
                                     const FrameTables& tables, int32_t* distances,
                                     uint32_t* weights, const uint32_t* ruleAhead);
 
-/// Asks for the line holding pixel x of `ruleAhead`, if any.
+/// Asks for the line holding pixel x (< width) of `ruleAhead`, if any.
 TAVRELLE_SSE2 inline void fetchRuleAhead(const uint32_t* ruleAhead, int x) {
     if (ruleAhead)
-        _mm_prefetch(reinterpret_cast<const char*>(ruleAhead + x), _MM_HINT_T0);
+        fetchLine(ruleAhead + x);
 }
 
 /// Blends the pixels of one moving row into their targets (from `row`, the

@@ -28,9 +28,10 @@ inline int toBoundary(const uint32_t* out, unsigned bytes) {
     return static_cast<int>(((bytes - address % bytes) % bytes) / sizeof(uint32_t));
 }
 
+/// Asks for the line of upcoming[i], i < count.
 TAVRELLE_SSE2 inline void fetch(const uint32_t* upcoming, int i) {
     if (upcoming)
-        _mm_prefetch(reinterpret_cast<const char*>(upcoming + i), _MM_HINT_T0);
+        fetchLine(upcoming + i);
 }
 
 TAVRELLE_SSE2 inline __m128i load(const uint32_t* p, __m128i) {
@@ -104,6 +105,11 @@ CopyRowFunction copyRowFor(CpuFeatures features) {
     (void)features;
 #endif
     return copyRowReference;
+}
+
+void copyRow(const uint32_t* source, uint32_t* out, int count, const uint32_t* upcoming) {
+    static const CopyRowFunction best = copyRowFor(cpuFeatures());
+    best(source, out, count, upcoming);
 }
 
 } // namespace tavrelle

@@ -47,7 +47,9 @@ void scanLineRow(const ScanLineRows& rows, uint32_t* out, tjs_int row, tjs_int x
 }
 
 tjs_error tTVPScanLineTransHandler::produceRegion(const tTVPDivisibleData& region) {
-    static const CopyRowFunction copy = copyRowFor(cpuFeatures());
+    // Each source row is asked for twice: kScanLineAhead rows earlier as
+    // the row ahead, then as its own; the last rows of a region ask for rows
+    // below the region, inside the image.
     for (tjs_int i = 0; i < region.height; ++i) {
         const tjs_int row = region.y + i;
         uint32_t* out = nullptr;
@@ -59,13 +61,14 @@ tjs_error tTVPScanLineTransHandler::produceRegion(const tTVPDivisibleData& regio
             result = readableRow(region.second, row, rows.second);
         if (result != TVP_S_OK)
             return result;
-        // Only fetched ahead: a row that cannot be read is not fetched.
+        // Only fetched ahead: a row that cannot be read now is not fetched,
+        // and reports its error when its own turn comes.
         if (row + kScanLineAhead < height_ &&
             (readableRow(region.first, row + kScanLineAhead, rows.firstAhead) != TVP_S_OK ||
              readableRow(region.second, row + kScanLineAhead, rows.secondAhead) != TVP_S_OK))
             rows.firstAhead = rows.secondAhead = nullptr;
         scanLineRow(rows, out + region.destinationX, row, region.x, region.width, width_, split_,
-                    copy);
+                    copyRow);
     }
     return TVP_S_OK;
 }
