@@ -24,6 +24,15 @@
 
 namespace tavrelle {
 
+#if TAVRELLE_X86
+/// Asks the processor to bring the cache line at `address` into its caches
+/// (it never faults). Call it from functions that carry TAVRELLE_SSE2 or a
+/// wider attribute: the i686 build emits the instruction only there.
+TAVRELLE_SSE2 inline void fetchLine(const void* address) {
+    __builtin_prefetch(address, 0, 3);
+}
+#endif
+
 /// A set of instruction-set extensions, one bit each.
 using CpuFeatures = unsigned;
 

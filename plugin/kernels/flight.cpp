@@ -244,9 +244,12 @@ TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* moving, const int
 
 /// Targets and weights one pixel at a time, in 32-bit arithmetic (the
 /// SSE2 version's: 32-bit x86 has no 64-bit registers).
-void rowTargetsScalar(const uint32_t* rule, int y, int width, int height, const FrameTables& tables,
-                      int32_t* distances, uint32_t* weights) {
+TAVRELLE_SSE2 void rowTargetsScalar(const uint32_t* rule, int y, int width, int height,
+                                    const FrameTables& tables, int32_t* distances,
+                                    uint32_t* weights, const uint32_t* ruleAhead) {
     for (int x = 0; x < width; ++x) {
+        if (x % 16 == 0)
+            fetchRuleAhead(ruleAhead, x);
         const uint32_t entry = rule[x];
         const int32_t step = tables.steps[(entry >> 16) & 0xFF];
         const int32_t turn = tables.turns[entry & 0xFF];
@@ -274,7 +277,10 @@ void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32
     int copied = 0; // background rows copied into the work image so far
     for (int yy = 0; yy < h; ++yy) {
         copyFlightBackgroundAhead(frame, work, yy, &copied);
-        rowTargets(frame.rule + static_cast<size_t>(yy) * w, yy, w, h, tables, distances, weights);
+        const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
+        const uint32_t* ruleAhead =
+            yy + kFlightRuleAhead < h ? rule + static_cast<size_t>(kFlightRuleAhead) * w : nullptr;
+        rowTargets(rule, yy, w, h, tables, distances, weights, ruleAhead);
         blendRow(work + static_cast<size_t>(yy) * w, frame.moving->row(yy), distances, weights,
                  tables, w);
     }

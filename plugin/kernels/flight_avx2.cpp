@@ -55,9 +55,12 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
 }
 
 TAVRELLE_AVX2 void rowTargets(const uint32_t* rule, int y, int width, int height,
-                              const FrameTables& tables, int32_t* distances, uint32_t* weights) {
+                              const FrameTables& tables, int32_t* distances, uint32_t* weights,
+                              const uint32_t* ruleAhead) {
     int x = 0;
     for (; x + 8 <= width; x += 8) {
+        if (x % 16 == 0)
+            fetchRuleAhead(ruleAhead, x);
         const Targets t = targetsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x)),
                                     x, y, width, height, tables);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(distances + x), t.distances);

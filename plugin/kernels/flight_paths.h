@@ -43,11 +43,24 @@ void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
 // truncation gives floor(q), whatever the engine's MXCSR.
 
 #if TAVRELLE_X86
+/// How many rows below the current one the rebuild asks the processor to
+/// fetch the rule row of: the rule's stream competes with the targets'
+/// scattered lines, and with the processor's own read-ahead alone the
+/// targets' step waited on the rule's loads.
+constexpr int kFlightRuleAhead = 2;
+
 /// Fills, for the pixels of rule row `y`, their targets as distances from
-/// the pixel (or kFlightSkipped) and their weights.
+/// the pixel (or kFlightSkipped) and their weights, and asks meanwhile for
+/// `ruleAhead`, the rule row kFlightRuleAhead below (nullptr: none).
 using RowTargetsFunction = void (*)(const uint32_t* rule, int y, int width, int height,
                                     const FrameTables& tables, int32_t* distances,
-                                    uint32_t* weights);
+                                    uint32_t* weights, const uint32_t* ruleAhead);
+
+/// Asks for the line holding pixel x (< width) of `ruleAhead`, if any.
+TAVRELLE_SSE2 inline void fetchRuleAhead(const uint32_t* ruleAhead, int x) {
+    if (ruleAhead)
+        fetchLine(ruleAhead + x);
+}
 
 /// Blends the pixels of one moving row into their targets (from `row`, the
 /// work image's row of the same index), in pixel order.

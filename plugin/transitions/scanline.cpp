@@ -4,7 +4,6 @@
 #include "../image_rows.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tavrelle {
 
@@ -14,45 +13,62 @@ tjs_error TJS_INTF_METHOD tTVPScanLineTransHandler::startUpdate(tjs_uint64 tick)
     return TVP_S_TRUE;
 }
 
-void scanLineRow(const uint32_t* first, const uint32_t* second, uint32_t* out, tjs_int row,
-                 tjs_int x, tjs_int count, tjs_int width, tjs_int split) {
+void scanLineRow(const ScanLineRows& rows, uint32_t* out, tjs_int row, tjs_int x, tjs_int count,
+                 tjs_int width, tjs_int split, CopyRowFunction copy) {
     // Columns c in [x, x + count), 0 <= x, x + count <= width, 0 <= split <=
     // width. An even row shows the second image left of the boundary and the
     // first image moved right by the split; an odd row the first image moved
     // left by it, then the second image. Pointers are formed only for the
-    // parts that are copied, so each stays inside its row.
+    // parts that are copied, so each stays inside its row; the rows two
+    // below have the same parity, so the same columns of them come next.
     const bool even = row % 2 == 0;
     const tjs_int boundary = even ? split : width - split;
     // boundary - x lies within -width..width: no overflow.
     const tjs_int leading = std::clamp(boundary - x, 0, count);
     const tjs_int trailing = count - leading;
+    const auto at = [](const uint32_t* pixels, tjs_int column) {
+        return pixels ? pixels + column : nullptr;
+    };
     if (leading > 0) {
         // Odd row: x + leading <= width - split, so x + split < width.
-        const uint32_t* left = even ? second + x : first + (x + split);
-        std::memcpy(out, left, sizeof(uint32_t) * leading);
+        if (even)
+            copy(rows.second + x, out, leading, at(rows.secondAhead, x));
+        else
+            copy(rows.first + (x + split), out, leading, at(rows.firstAhead, x + split));
     }
     if (trailing > 0) {
         // Even row: x + leading >= split, so the first-image column is 0..width.
-        const uint32_t* right = even ? first + (x + leading - split) : second + (x + leading);
-        std::memcpy(out + leading, right, sizeof(uint32_t) * trailing);
+        const tjs_int column = even ? x + leading - split : x + leading;
+        if (even)
+            copy(rows.first + column, out + leading, trailing, at(rows.firstAhead, column));
+        else
+            copy(rows.second + column, out + leading, trailing, at(rows.secondAhead, column));
     }
 }
 
 tjs_error tTVPScanLineTransHandler::produceRegion(const tTVPDivisibleData& region) {
+    // Each source row is asked for twice: kScanLineAhead rows earlier as
+    // the row ahead, then as its own; the last rows of a region ask for rows
+    // below the region, inside the image.
     for (tjs_int i = 0; i < region.height; ++i) {
         const tjs_int row = region.y + i;
         uint32_t* out = nullptr;
-        const uint32_t* first = nullptr;
-        const uint32_t* second = nullptr;
+        ScanLineRows rows;
         tjs_error result = writableRow(region.destination, region.destinationY + i, out);
         if (result == TVP_S_OK)
-            result = readableRow(region.first, row, first);
+            result = readableRow(region.first, row, rows.first);
         if (result == TVP_S_OK)
-            result = readableRow(region.second, row, second);
+            result = readableRow(region.second, row, rows.second);
         if (result != TVP_S_OK)
             return result;
-        scanLineRow(first, second, out + region.destinationX, row, region.x, region.width, width_,
-                    split_);
+        // Only fetched ahead: a row that cannot be read now is not fetched,
+        // and reports its error when its own turn comes.
+        if (row + kScanLineAhead < height_ &&
+            (readableRow(region.first, row + kScanLineAhead, rows.firstAhead) != TVP_S_OK ||
+             readableRow(region.second, row + kScanLineAhead, rows.secondAhead) != TVP_S_OK))
+            rows.firstAhead = rows.secondAhead = nullptr;
+        scanLineRow(rows, out + region.destinationX, row, region.x, region.width, width_, split_,
+                    copyRow);
     }
     return TVP_S_OK;
 }

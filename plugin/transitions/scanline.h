@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../handler_base.h"
+#include "../kernels/row_copy.h"
 #include "../provider_base.h"
 
 namespace tavrelle {
@@ -33,10 +34,24 @@ protected:
                                       const HandlerBasics& basics) override;
 };
 
+/// How many rows below the one being copied the frame asks the processor to
+/// fetch: the next row of the same parity, whose stretches lie in the same
+/// columns.
+constexpr tjs_int kScanLineAhead = 2;
+
+/// The rows of the two images one frame row is made of, and the rows
+/// kScanLineAhead below them (nullptr: not fetched ahead).
+struct ScanLineRows {
+    const uint32_t* first = nullptr;
+    const uint32_t* second = nullptr;
+    const uint32_t* firstAhead = nullptr;
+    const uint32_t* secondAhead = nullptr;
+};
+
 /// Writes columns [x, x + count) of source row `row` of the scanline frame
-/// with split `split` (0..width) and image width `width` to `out`; the
-/// columns lie inside the image.
-void scanLineRow(const uint32_t* first, const uint32_t* second, uint32_t* out, tjs_int row,
-                 tjs_int x, tjs_int count, tjs_int width, tjs_int split);
+/// with split `split` (0..width) and image width `width` to `out`, copying
+/// with `copy`; the columns lie inside the image.
+void scanLineRow(const ScanLineRows& rows, uint32_t* out, tjs_int row, tjs_int x, tjs_int count,
+                 tjs_int width, tjs_int split, CopyRowFunction copy);
 
 } // namespace tavrelle

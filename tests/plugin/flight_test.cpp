@@ -1,6 +1,7 @@
 // Direction tables, the HSB reading of rule pixels, displacements, and the
 // fast rebuild against the plain one.
 #include "kernels/flight.h"
+#include "kernels/flight_paths.h"
 
 #include "engine_floating_point.h"
 #include "vector_levels.h"
@@ -236,6 +237,50 @@ TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
 }
 
 TAVRELLE_ALL_VECTOR_LEVELS(RebuildFlight);
+
+#if TAVRELLE_X86
+/// What recordRowTargets saw of the rows blendFlightRows handed it.
+struct RowsSeen {
+    const uint32_t* rule = nullptr;
+    int rows = 0;
+};
+RowsSeen rowsSeen;
+
+/// Checks the rule rows it is given (its own, and the one fetched ahead,
+/// which must lie inside the rule), and leaves every pixel in place.
+void recordRowTargets(const uint32_t* rule, int y, int width, int height, const FrameTables&,
+                      int32_t* distances, uint32_t* weights, const uint32_t* ruleAhead) {
+    EXPECT_EQ(rule, rowsSeen.rule + static_cast<size_t>(y) * width);
+    const uint32_t* expected =
+        y + kFlightRuleAhead < height ? rule + kFlightRuleAhead * width : nullptr;
+    EXPECT_EQ(ruleAhead, expected) << "row " << y << " of " << height;
+    std::fill(distances, distances + width, kFlightSkipped);
+    std::fill(weights, weights + width, 0u);
+    ++rowsSeen.rows;
+}
+
+void blendNothing(uint32_t*, const uint32_t*, const int32_t*, const uint32_t*, const FrameTables&,
+                  int) {}
+
+TEST(BlendFlightRows, FetchesOnlyRuleRowsThatExist) {
+    FlightTables tables;
+    fillFlightTables(tables);
+    const int w = 7;
+    for (int h : {1, 2, 3, 4, 9}) {
+        const size_t n = static_cast<size_t>(w) * h;
+        const std::vector<uint32_t> a(n, 1), b(n, 2), rule(n, 0);
+        VectorRows moving(a, w), background(b, w);
+        const FlightFrame frame{&moving, &background, rule.data(), &tables, w, h, 100, false};
+        FrameTables frameTables;
+        fillFrameTables(frameTables, frame);
+        std::vector<uint32_t> work(n), scratch(flightScratchValues(w));
+        rowsSeen = {rule.data(), 0};
+        blendFlightRows(frame, frameTables, work.data(), scratch.data(), recordRowTargets,
+                        blendNothing);
+        EXPECT_EQ(rowsSeen.rows, h);
+    }
+}
+#endif
 
 } // namespace
 } // namespace tavrelle

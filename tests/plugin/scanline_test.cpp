@@ -1,5 +1,6 @@
 // "scanline" through the stand-in engine.
 #include "host_fixture.h"
+#include "probe_image.h"
 
 #include <random>
 
@@ -107,6 +108,32 @@ TEST_F(ScanLineTest, RectangleIsWrittenAtItsDestinationOffset) {
     for (int i = 0; i < 3; ++i)
         for (int x = 0; x < w; ++x)
             EXPECT_EQ(destination.row(i)[x], expected.at(x, 4 + i)) << x << "," << i;
+}
+
+TEST_F(ScanLineTest, RowsAskedForOnlyAheadMayFail) {
+    // A stripe of rows 0..7 asks for rows 8 and 9 of each source only to
+    // have them fetched while it copies: that they cannot be read is no
+    // failure of the stripe.
+    const int w = 40, h = 17;
+    const Picture a = randomPicture(w, h, 10), b = randomPicture(w, h, 11);
+    const Picture expected = expectedFrame(a, b, w * 96 / 255);
+    auto run = startScanLine(w, h);
+    run->handler()->startUpdate(0);
+    run->handler()->startUpdate(96);
+    for (const bool failFirst : {true, false})
+        for (const int row : {8, 9})
+            for (const tjs_error error : {-5, 0}) {
+                SCOPED_TRACE(::testing::Message() << (failFirst ? "first" : "second") << " row "
+                                                  << row << " error " << error);
+                ProbeImage first(a), second(b), destination(w, 8);
+                (failFirst ? first : second).failRow(row, error);
+                ASSERT_EQ(run->region(first, second, destination, 0, 0, w, 8, 0, 0), 0);
+                const Picture stripe = destination.picture();
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(stripe.at(x, y), expected.at(x, y)) << x << "," << y;
+                EXPECT_TRUE(destination.guardsIntact());
+            }
 }
 
 } // namespace
