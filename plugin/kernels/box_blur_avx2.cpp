@@ -192,6 +192,7 @@ template <typename Fill> TAVRELLE_AVX2 void fillEdges(const EdgeColumns& edges, 
 
 /// Windows of up to kFloatWindowLimit pixels: the float just above 1 / n.
 struct FloatDivide : FloatFactors {
+    static constexpr bool kEdgeProducts = false;
     __m256 wholeVector;
     TAVRELLE_AVX2 explicit FloatDivide(void* space)
         : FloatFactors(space), wholeVector(_mm256_setzero_ps()) {}
@@ -215,6 +216,7 @@ struct FloatDivide : FloatFactors {
 /// Windows of up to kCorrectedWindowLimit pixels: the quotient corrected by
 /// one where t * n > S.
 struct CorrectedFloatDivide : CorrectedFactors {
+    static constexpr bool kEdgeProducts = false;
     __m256 wholeReciprocalVector, wholeCountVector;
     TAVRELLE_AVX2 explicit CorrectedFloatDivide(void* space)
         : CorrectedFactors(space), wholeReciprocalVector(_mm256_setzero_ps()),
@@ -281,7 +283,12 @@ inline WholeProduct wholeProduct(int64_t n) {
 /// (1 + 2^-22) 256 / n; rounded to a float (2^-24 more) that lies in
 /// (256 / n, 256 / n (1 + 2^-21)), the range largeReciprocal's proof
 /// allows.
+///
+/// Where the fewest pixels of a row's windows are below 2^20, the edge
+/// columns take products too (setEdgeProducts), with multipliers per
+/// column in the table's place.
 struct LargeDivide {
+    static constexpr bool kEdgeProducts = true;
     double* columns;
     int32_t* spans = nullptr;
     float* table = nullptr;
@@ -291,6 +298,9 @@ struct LargeDivide {
     bool wholeByProduct = false;
     __m256i wholeMultiplier = _mm256_setzero_si256();
     __m128i wholeShift = _mm_setzero_si128(), wholeShiftHigh = _mm_setzero_si128();
+    /// This row's edge columns by products (setEdgeProducts).
+    bool edgesByProduct = false;
+    __m128i edgeShift = _mm_setzero_si128(), edgeShiftHigh = _mm_setzero_si128();
     TAVRELLE_AVX2 explicit LargeDivide(void* space)
         : columns(static_cast<double*>(space)), wholeReciprocal(_mm256_setzero_ps()),
           wholeCount(_mm256_setzero_si256()) {}
@@ -303,7 +313,7 @@ struct LargeDivide {
             columns[x] = 256.0 / spans[x];
         }
     }
-    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int) {
+    TAVRELLE_AVX2 void setRows(int rows, const EdgeColumns& edges, int rx, int width) {
         const int64_t n = static_cast<int64_t>(rows) * (2 * static_cast<int64_t>(rx) + 1);
         wholeReciprocal = _mm256_set1_ps(largeReciprocal(n));
         wholeCount = _mm256_set1_epi32(static_cast<int32_t>(n));
@@ -312,6 +322,64 @@ struct LargeDivide {
         wholeMultiplier = _mm256_set1_epi64x(static_cast<int64_t>(product.multiplier));
         wholeShift = _mm_cvtsi32_si128(product.shift);
         wholeShiftHigh = _mm_cvtsi32_si128(product.shift - 32);
+        edgesByProduct = setEdgeProducts(rows, edges, rx, width);
+        if (!edgesByProduct)
+            setEdgeEstimates(rows, edges);
+    }
+    /// Edge columns by products: with L = floor(log2 f) for the fewest
+    /// pixels f = rows x min(rx + 1, width) of any window of the row, and
+    /// k = 31 + L, every column's multiplier m = ceil(2^k / n) is at most
+    /// 2^31 (n >= 2^L). A window has fewer than twice the fewest pixels
+    /// (min(2 rx + 1, width) < 2 min(rx + 1, width)), so n < 2^(L + 2), and
+    /// with e = m n - 2^k < n, 255 n e < 2^(2 L + 12) <= 2^k while L <= 19:
+    /// then floor(S m / 2^k) = floor(S / n) for S <= 255 n (wholeProduct).
+    /// The table takes each column's m twice, for the columns of every group
+    /// of eight that means() divides one by one: up to wholeFrom + 7 and
+    /// from wholeTo - 7 on. False, and nothing written, where L > 19.
+    TAVRELLE_AVX2 bool setEdgeProducts(int rows, const EdgeColumns& edges, int rx, int width) {
+        const int64_t fewest = static_cast<int64_t>(rows) * std::min(rx + 1, width);
+        const int low = 63 - __builtin_clzll(static_cast<uint64_t>(fewest));
+        if (low > 19)
+            return false;
+        const int shift = 31 + low;
+        edgeShift = _mm_cvtsi32_si128(shift);
+        edgeShiftHigh = _mm_cvtsi32_si128(shift - 32);
+        // q = 2^k / n as (256 / columns) (2^(k - 8) / rows): three
+        // roundings, each by a relative 2^-53, leave it within 2^-20 of the
+        // quotient (at most 2^31). Rounded to an integer (by adding 2^52:
+        // the low 32 bits of the sum), that is floor(q) or ceil(q); one
+        // more where m n < 2^k, in integers, gives ceil(q). (Columns past
+        // the image, which no output uses, may get any value.)
+        const __m256d factor =
+            _mm256_set1_pd(static_cast<double>(int64_t{1} << (shift - 8)) / rows);
+        const __m256d toInteger = _mm256_set1_pd(4503599627370496.0);
+        const __m256i rowCount = _mm256_set1_epi64x(rows);
+        const __m256i power = _mm256_set1_epi64x(int64_t{1} << shift);
+        const double* perColumn = columns;
+        const int32_t* columnCounts = spans;
+        uint32_t* multipliers = reinterpret_cast<uint32_t*>(table);
+        const auto fill = [=](int x) TAVRELLE_AVX2 {
+            const __m256i rounded = _mm256_castpd_si256(
+                _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(perColumn + x), factor), toInteger));
+            const __m256i counts =
+                _mm256_mul_epu32(_mm256_cvtepu32_epi64(_mm_loadu_si128(
+                                     reinterpret_cast<const __m128i*>(columnCounts + x))),
+                                 rowCount);
+            // -1 where m n < 2^k (each below 2^63).
+            const __m256i below = _mm256_cmpgt_epi64(power, _mm256_mul_epu32(rounded, counts));
+            const __m256i m = _mm256_sub_epi64(rounded, below);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(multipliers + 2 * x),
+                                _mm256_shuffle_epi32(m, 0xA0));
+        };
+        int x = 0;
+        for (; x < std::min(edges.wholeFrom + 8, edges.end); x += 4)
+            fill(x);
+        for (x = std::max(x, (edges.wholeTo - 8) & ~3); x < edges.end; x += 4)
+            fill(x);
+        return true;
+    }
+    /// The edge columns' estimates (apply): 256 / n from above and n.
+    TAVRELLE_AVX2 void setEdgeEstimates(int rows, const EdgeColumns& edges) {
         const __m256d rowFactor = _mm256_set1_pd(1.0 / rows * (1.0 + 1.0 / (1 << 22)));
         const __m128i rowCount = _mm_set1_epi32(rows);
         const double* perColumn = columns;
@@ -333,17 +401,28 @@ struct LargeDivide {
         // -1 where the remainder is negative: t is one too large.
         return _mm256_add_epi32(t, _mm256_srai_epi32(remainder, 31));
     }
+    /// floor(S m / 2^k) for the multipliers m in the low halves of the
+    /// 64-bit lanes of `multipliers`: the even lanes' products, and the odd
+    /// lanes' moved down: each quotient is below 2^8, so the even ones
+    /// shifted down by k leave zeros above them, and the odd ones shifted by
+    /// k - 32 land in the upper halves.
+    TAVRELLE_AVX2 static __m256i products(__m256i sums, __m256i multipliers, __m128i shift,
+                                          __m128i shiftHigh) {
+        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(sums, multipliers), shift);
+        const __m256i odd =
+            _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(sums, 32), multipliers), shiftHigh);
+        return _mm256_blend_epi32(even, odd, 0xAA);
+    }
     TAVRELLE_AVX2 __m256i wholeMeans(__m256i sums) const {
         if (!wholeByProduct)
             return apply(sums, wholeReciprocal, wholeCount);
-        // The even lanes' products, and the odd lanes' moved down: each
-        // quotient is below 2^8, so the even ones shifted down by k leave
-        // zeros above them, and the odd ones shifted by k - 32 land in the
-        // upper halves.
-        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(sums, wholeMultiplier), wholeShift);
-        const __m256i odd = _mm256_srl_epi64(
-            _mm256_mul_epu32(_mm256_srli_epi64(sums, 32), wholeMultiplier), wholeShiftHigh);
-        return _mm256_blend_epi32(even, odd, 0xAA);
+        return products(sums, wholeMultiplier, wholeShift, wholeShiftHigh);
+    }
+    /// The means of columns x and x + 1 where edgesByProduct.
+    TAVRELLE_AVX2 __m256i productMeans(__m256i sums, int x) const {
+        const __m256i m =
+            _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 2 * x)));
+        return products(sums, m, edgeShift, edgeShiftHigh);
     }
     TAVRELLE_AVX2 __m256i columnMeans(__m256i sums, int x) const {
         const __m256 pairs = _mm256_castps128_ps256(_mm_loadu_ps(table + 2 * x));
@@ -427,15 +506,35 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
         return x >= row.wholeFrom && x + 2 <= row.wholeTo ? d.wholeMeans(windowSum)
                                                           : d.columnMeans(windowSum, x);
     }
+    /// anyMeans, or where ByProduct the divisor's per-column products
+    /// (LargeDivide::productMeans), which hold for any column means()
+    /// divides one by one.
+    template <bool ByProduct>
+    TAVRELLE_AVX2 static __m256i edgeMeans(const Divide& d, const RowParts<Divide, Sum>& row,
+                                           const uint32_t* low, const uint32_t* high, int x) {
+        if constexpr (ByProduct)
+            return d.productMeans(windowSums(low, high), x);
+        else
+            return anyMeans(d, row, low, high, x);
+    }
     /// Eight pixels from x on.
+    template <bool ByProduct>
     TAVRELLE_AVX2 static __m256i anyMeans8(const Divide& d, const RowParts<Divide, Sum>& row,
                                            const uint32_t* low, const uint32_t* high, int x) {
-        return packMeans(anyMeans(d, row, low, high, x), anyMeans(d, row, low + 8, high + 8, x + 2),
-                         anyMeans(d, row, low + 16, high + 16, x + 4),
-                         anyMeans(d, row, low + 24, high + 24, x + 6));
+        return packMeans(edgeMeans<ByProduct>(d, row, low, high, x),
+                         edgeMeans<ByProduct>(d, row, low + 8, high + 8, x + 2),
+                         edgeMeans<ByProduct>(d, row, low + 16, high + 16, x + 4),
+                         edgeMeans<ByProduct>(d, row, low + 24, high + 24, x + 6));
     }
     /// Output pixels from..to - 1; `low` points at prefix[from - rx - 1].
     TAVRELLE_AVX2 void means(const uint32_t* low, int from, int to) const {
+        if constexpr (Divide::kEdgeProducts)
+            if (this->divide.edgesByProduct)
+                return meansBy<true>(low, from, to);
+        meansBy<false>(low, from, to);
+    }
+    template <bool ByProduct>
+    TAVRELLE_AVX2 void meansBy(const uint32_t* low, int from, int to) const {
         // Copies, which the compiler keeps in registers: the stores of the
         // output might otherwise overwrite the row's values and factors for
         // all it knows, so it would load them again for every vector.
@@ -449,7 +548,7 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
         int x = from;
         for (; x + 8 <= to && x < row.wholeFrom; x += 8, low += 32, high += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                anyMeans8(d, row, low, high, x));
+                                anyMeans8<ByProduct>(d, row, low, high, x));
         const int wholeEnd = std::min(to, row.wholeTo);
         for (; x + 8 <= wholeEnd; x += 8, low += 32, high += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
@@ -459,9 +558,9 @@ template <typename Divide, typename Sum> struct SweptRow : RowParts<Divide, Sum>
                                           d.wholeMeans(windowSums(low + 24, high + 24))));
         for (; x + 8 <= to; x += 8, low += 32, high += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                anyMeans8(d, row, low, high, x));
+                                anyMeans8<ByProduct>(d, row, low, high, x));
         for (; x < to; x += 2, low += 8, high += 8) {
-            const __m256i m = anyMeans(d, row, low, high, x);
+            const __m256i m = edgeMeans<ByProduct>(d, row, low, high, x);
             const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(m, m), m);
             out[x] = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
             if (x + 1 < to)

@@ -238,11 +238,14 @@ F byRowsPresent(const uint32_t* entering, const uint32_t* leaving, F both, F ent
 /// Entries the prefix window of a vector version needs: a step keeps the
 /// prefix from at most 2 rx + 16 columns before it and writes up to rx + 7
 /// past its end, at most kRowStep + 3 rx + 23 entries, after the rx + 1
-/// leading zeros; a whole row (w + 2 rx + 8 entries) fits the space of
-/// 3 w + 8, and then never moves.
+/// leading zeros. The room past that, three steps and 4 rx entries, grows
+/// with rx as each move does (some 2 rx entries): a row of 1920 pixels at
+/// radius 255 never moves. A whole row (w + 2 rx + 8 entries) fits the
+/// space of 3 w + 8, and then never moves.
 inline int64_t prefixCapacity(int width, int rx) {
     return std::min<int64_t>(3 * static_cast<int64_t>(width) + 8,
-                             4 * static_cast<int64_t>(kRowStep) + 4 * rx + 64);
+                             4 * static_cast<int64_t>(kRowStep) + 8 * static_cast<int64_t>(rx) +
+                                 64);
 }
 
 /// One output row of a vector version: the column sums moved by the row
