@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <type_traits>
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(_WIN64)
+// GCC 12 for 64-bit Windows reports "AVX vector return without AVX
+// enabled" at the end of this file since the large windows' per-column
+// products came in, without naming a function. Every function here that
+// returns a vector carries TAVRELLE_AVX2 and is internal to the file, so no
+// call made with AVX vectors crosses to code compiled without AVX.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace tavrelle {
 namespace {
 
@@ -335,7 +344,9 @@ struct LargeDivide {
     /// then floor(S m / 2^k) = floor(S / n) for S <= 255 n (wholeProduct).
     /// The table takes each column's m twice, for the columns of every group
     /// of eight that means() divides one by one: up to wholeFrom + 7 and
-    /// from wholeTo - 7 on. False, and nothing written, where L > 19.
+    /// from wholeTo - 7 on. False, and nothing written, where L > 19. (Only
+    /// windows beyond 65793 pixels come here, so f > 16448 and L >= 14:
+    /// the odd lanes' shift k - 32 is never negative.)
     TAVRELLE_AVX2 bool setEdgeProducts(int rows, const EdgeColumns& edges, int rx, int width) {
         const int64_t fewest = static_cast<int64_t>(rows) * std::min(rx + 1, width);
         const int low = 63 - __builtin_clzll(static_cast<uint64_t>(fewest));

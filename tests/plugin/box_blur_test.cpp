@@ -222,6 +222,16 @@ TEST_P(BoxBlur, QuotientsOfTheLargestWindows) {
         in[i] = i % 89 == 0 ? 0xFEFEFEFEu : 0xFFFFFFFFu;
     const Blurred out = blurBoth(in, w, h, 1000, 500);
     ASSERT_TRUE(out.plain == out.fast);
+    // Edge columns just past where their quotients may be taken as
+    // products: 2048 rows at radius 730 make the fewest pixels of a window
+    // 2048 x 731, past 2^20, and one pixel one below full gives edge column
+    // 729 (1460 columns) the sum 255 n - 1, which a product whose bound
+    // does not hold there rounds up.
+    const int edgeW = 1462, edgeH = 2048;
+    std::vector<uint32_t> edge(static_cast<size_t>(edgeW) * edgeH, 0xFFFFFFFFu);
+    edge[0] = 0xFFFFFFFEu;
+    const Blurred edgeOut = blurBoth(edge, edgeW, edgeH, 730, edgeH);
+    ASSERT_TRUE(edgeOut.plain == edgeOut.fast);
 }
 
 TEST_P(BoxBlur, EveryWayOfDividingAtTheRowsEdgesAndEnds) {
