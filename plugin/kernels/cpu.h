@@ -5,6 +5,8 @@
 // compiled for a particular processor.
 #pragma once
 
+#include <cstdint>
+
 #if defined(__x86_64__) || defined(__i386__)
 #define TAVRELLE_X86 1
 // Function attributes that let one function use a wider instruction set
@@ -25,11 +27,13 @@
 namespace tavrelle {
 
 #if TAVRELLE_X86
-/// Asks the processor to bring the cache line at `address` into its caches
-/// (it never faults). Call it from functions that carry TAVRELLE_SSE2 or a
-/// wider attribute: the i686 build emits the instruction only there.
-TAVRELLE_SSE2 inline void fetchLine(const void* address) {
-    __builtin_prefetch(address, 0, 3);
+/// Asks the processor to bring the cache line of pixels[i] into its caches
+/// (it never faults); nothing when `pixels` is null. Call it from functions
+/// that carry TAVRELLE_SSE2 or a wider attribute: the i686 build emits the
+/// instruction only there.
+TAVRELLE_SSE2 inline void fetchLine(const uint32_t* pixels, int i) {
+    if (pixels)
+        __builtin_prefetch(pixels + i, 0, 3);
 }
 #endif
 

@@ -249,7 +249,7 @@ TAVRELLE_SSE2 void rowTargetsScalar(const uint32_t* rule, int y, int width, int 
                                     uint32_t* weights, const uint32_t* ruleAhead) {
     for (int x = 0; x < width; ++x) {
         if (x % 16 == 0)
-            fetchRuleAhead(ruleAhead, x);
+            fetchLine(ruleAhead, x);
         const uint32_t entry = rule[x];
         const int32_t step = tables.steps[(entry >> 16) & 0xFF];
         const int32_t turn = tables.turns[entry & 0xFF];

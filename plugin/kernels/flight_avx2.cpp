@@ -60,7 +60,7 @@ TAVRELLE_AVX2 void rowTargets(const uint32_t* rule, int y, int width, int height
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         if (x % 16 == 0)
-            fetchRuleAhead(ruleAhead, x);
+            fetchLine(ruleAhead, x);
         const Targets t = targetsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x)),
                                     x, y, width, height, tables);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(distances + x), t.distances);

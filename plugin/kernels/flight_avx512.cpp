@@ -91,7 +91,7 @@ TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int heig
                                 const FrameTables& tables, int32_t* distances, uint32_t* weights,
                                 const uint32_t* ruleAhead) {
     for (int x = 0; x < width; x += 16) {
-        fetchRuleAhead(ruleAhead, x);
+        fetchLine(ruleAhead, x);
         const __mmask16 lanes = lanesFrom(x, width);
         const Targets t =
             targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height, tables);

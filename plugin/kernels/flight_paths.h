@@ -56,12 +56,6 @@ using RowTargetsFunction = void (*)(const uint32_t* rule, int y, int width, int 
                                     const FrameTables& tables, int32_t* distances,
                                     uint32_t* weights, const uint32_t* ruleAhead);
 
-/// Asks for the line holding pixel x (< width) of `ruleAhead`, if any.
-TAVRELLE_SSE2 inline void fetchRuleAhead(const uint32_t* ruleAhead, int x) {
-    if (ruleAhead)
-        fetchLine(ruleAhead + x);
-}
-
 /// Blends the pixels of one moving row into their targets (from `row`, the
 /// work image's row of the same index), in pixel order.
 using BlendRowFunction = void (*)(uint32_t* row, const uint32_t* moving, const int32_t* distances,

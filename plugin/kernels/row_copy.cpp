@@ -28,12 +28,6 @@ inline int toBoundary(const uint32_t* out, unsigned bytes) {
     return static_cast<int>(((bytes - address % bytes) % bytes) / sizeof(uint32_t));
 }
 
-/// Asks for the line of upcoming[i], i < count.
-TAVRELLE_SSE2 inline void fetch(const uint32_t* upcoming, int i) {
-    if (upcoming)
-        fetchLine(upcoming + i);
-}
-
 TAVRELLE_SSE2 inline __m128i load(const uint32_t* p, __m128i) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -62,7 +56,7 @@ TAVRELLE_AVX512 inline void store(uint32_t* p, __m512i v) {
     store(out, load(source, kind));                                                                \
     int i = toBoundary(out, sizeof(V));                                                            \
     for (; i + kLinePixels <= count; i += kLinePixels) {                                           \
-        fetch(upcoming, i);                                                                        \
+        fetchLine(upcoming, i);                                                                    \
         V line[kLinePixels / n];                                                                   \
         for (int k = 0; k < kLinePixels / n; ++k)                                                  \
             line[k] = load(source + i + k * n, kind);                                              \

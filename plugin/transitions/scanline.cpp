@@ -47,26 +47,36 @@ void scanLineRow(const ScanLineRows& rows, uint32_t* out, tjs_int row, tjs_int x
 }
 
 tjs_error tTVPScanLineTransHandler::produceRegion(const tTVPDivisibleData& region) {
-    // Each source row is asked for twice: kScanLineAhead rows earlier as
-    // the row ahead, then as its own; the last rows of a region ask for rows
-    // below the region, inside the image.
+    // Each row's source rows are asked for kScanLineAhead rows earlier, as
+    // the rows ahead, and kept for its turn; the first rows of a region, and
+    // any whose request failed then, are asked for at their turn (which
+    // reports the failure). The last rows of a region ask for rows below
+    // it, inside the image.
+    const uint32_t* fetchedFirst[kScanLineAhead] = {};
+    const uint32_t* fetchedSecond[kScanLineAhead] = {};
     for (tjs_int i = 0; i < region.height; ++i) {
         const tjs_int row = region.y + i;
+        const int slot = i % kScanLineAhead;
         uint32_t* out = nullptr;
         ScanLineRows rows;
+        rows.first = fetchedFirst[slot];
+        rows.second = fetchedSecond[slot];
         tjs_error result = writableRow(region.destination, region.destinationY + i, out);
-        if (result == TVP_S_OK)
+        if (result == TVP_S_OK && !rows.first)
             result = readableRow(region.first, row, rows.first);
-        if (result == TVP_S_OK)
+        if (result == TVP_S_OK && !rows.second)
             result = readableRow(region.second, row, rows.second);
         if (result != TVP_S_OK)
             return result;
-        // Only fetched ahead: a row that cannot be read now is not fetched,
-        // and reports its error when its own turn comes.
+        fetchedFirst[slot] = fetchedSecond[slot] = nullptr;
         if (row + kScanLineAhead < height_ &&
-            (readableRow(region.first, row + kScanLineAhead, rows.firstAhead) != TVP_S_OK ||
-             readableRow(region.second, row + kScanLineAhead, rows.secondAhead) != TVP_S_OK))
+            readableRow(region.first, row + kScanLineAhead, rows.firstAhead) == TVP_S_OK &&
+            readableRow(region.second, row + kScanLineAhead, rows.secondAhead) == TVP_S_OK) {
+            fetchedFirst[slot] = rows.firstAhead;
+            fetchedSecond[slot] = rows.secondAhead;
+        } else {
             rows.firstAhead = rows.secondAhead = nullptr;
+        }
         scanLineRow(rows, out + region.destinationX, row, region.x, region.width, width_, split_,
                     copyRow);
     }

@@ -110,6 +110,26 @@ TEST_F(ScanLineTest, RectangleIsWrittenAtItsDestinationOffset) {
             EXPECT_EQ(destination.row(i)[x], expected.at(x, 4 + i)) << x << "," << i;
 }
 
+TEST_F(ScanLineTest, EachSourceRowIsAskedForOnce) {
+    // A region asks for its first two rows at their turn and every other
+    // row, and the rows up to two below it that the image has, once, two
+    // rows ahead: rows 8..15 of 17 ask for 8, 9 and 10..16.
+    const int w = 40, h = 17;
+    const Picture a = randomPicture(w, h, 12), b = randomPicture(w, h, 13);
+    auto run = startScanLine(w, h);
+    run->handler()->startUpdate(0);
+    run->handler()->startUpdate(96);
+    struct Case {
+        int y, rows, reads;
+    };
+    for (const Case c : {Case{0, h, h}, Case{0, 8, 10}, Case{8, 8, 9}, Case{16, 1, 1}}) {
+        HostImage first(a), second(b), destination(w, h);
+        ASSERT_EQ(run->region(first, second, destination, 0, c.y, w, c.rows, 0, c.y), 0);
+        EXPECT_EQ(first.rowReads(), c.reads) << "rows " << c.y << " + " << c.rows;
+        EXPECT_EQ(second.rowReads(), c.reads) << "rows " << c.y << " + " << c.rows;
+    }
+}
+
 TEST_F(ScanLineTest, RowsAskedForOnlyAheadMayFail) {
     // A stripe of rows 0..7 asks for rows 8 and 9 of each source only to
     // have them fetched while it copies: that they cannot be read is no
