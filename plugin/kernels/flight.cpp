@@ -237,16 +237,20 @@ struct BlendSse2 {
     }
 };
 
-TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                                const uint32_t* weights, const FrameTables& tables, int width) {
-    blendRowWith(row, moving, distances, weights, width, BlendSse2{tables});
+TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* rule, const FlightRow& flights,
+                                int count, const FrameTables& tables) {
+    blendRowWith(row, rule, flights, count, tables.base, BlendSse2{tables});
 }
 
-/// Targets and weights one pixel at a time, in 32-bit arithmetic (the
-/// SSE2 version's: 32-bit x86 has no 64-bit registers).
-TAVRELLE_SSE2 void rowTargetsScalar(const uint32_t* rule, int y, int width, int height,
-                                    const FrameTables& tables, int32_t* distances,
-                                    uint32_t* weights, const uint32_t* ruleAhead) {
+/// The flights of a row one pixel at a time, in 32-bit arithmetic (the
+/// SSE2 version's: 32-bit x86 has no 64-bit registers). Every pixel is
+/// listed, without branches on the pixels: a still one as landing on its
+/// own place with weight 0, one that flies out as landing on its own place
+/// with weight 255, which leaves the work pixel as it is. Nothing is put
+/// in place ahead, so no flight carries kFlightSameRowAhead.
+TAVRELLE_SSE2 int rowTargetsScalar(const uint32_t* rule, const uint32_t* moving, uint32_t*, int y,
+                                   int width, int height, const FrameTables& tables,
+                                   const FlightRow& flights, const uint32_t* ruleAhead) {
     for (int x = 0; x < width; ++x) {
         if (x % 16 == 0)
             fetchLine(ruleAhead, x);
@@ -261,10 +265,12 @@ TAVRELLE_SSE2 void rowTargetsScalar(const uint32_t* rule, int y, int width, int 
         const int tx = x + dx, ty = y + dy;
         const bool inside = (static_cast<unsigned>(tx) < static_cast<unsigned>(width)) &
                             (static_cast<unsigned>(ty) < static_cast<unsigned>(height));
-        // For a target inside, |dy * width + dx| < width * height < 2^31.
-        distances[x] = inside ? dy * width + dx : kFlightSkipped;
-        weights[x] = static_cast<uint32_t>(step) >> 16;
+        // For a target inside, |dy * width + tx| < width * height < 2^31.
+        flights.targets[x] = inside ? dy * width + tx : x;
+        flights.weights[x] = inside ? static_cast<uint32_t>(step) >> 16 : 255;
+        flights.pixels[x] = moving[x];
     }
+    return width;
 }
 
 } // namespace
@@ -272,17 +278,17 @@ TAVRELLE_SSE2 void rowTargetsScalar(const uint32_t* rule, int y, int width, int 
 void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
                      uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow) {
     const int w = frame.width, h = frame.height;
-    auto* distances = reinterpret_cast<int32_t*>(scratch);
-    uint32_t* weights = scratch + w;
+    const FlightRow flights{reinterpret_cast<int32_t*>(scratch), scratch + w, scratch + 2 * w};
     int copied = 0; // background rows copied into the work image so far
     for (int yy = 0; yy < h; ++yy) {
         copyFlightBackgroundAhead(frame, work, yy, &copied);
         const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
         const uint32_t* ruleAhead =
             yy + kFlightRuleAhead < h ? rule + static_cast<size_t>(kFlightRuleAhead) * w : nullptr;
-        rowTargets(rule, yy, w, h, tables, distances, weights, ruleAhead);
-        blendRow(work + static_cast<size_t>(yy) * w, frame.moving->row(yy), distances, weights,
-                 tables, w);
+        uint32_t* row = work + static_cast<size_t>(yy) * w;
+        const int count =
+            rowTargets(rule, frame.moving->row(yy), row, yy, w, h, tables, flights, ruleAhead);
+        blendRow(row, rule, flights, count, tables);
     }
 }
 
@@ -294,8 +300,9 @@ void rebuildFlightSse2(const FlightFrame& frame, uint32_t* work, uint32_t* scrat
 #endif
 
 int64_t flightScratchValues(int width) {
-    // Every version: a target and a weight per column.
-    return 2 * static_cast<int64_t>(width < 0 ? 0 : width);
+    // Every version: a row's flights (a target, a weight and a colour each)
+    // or a target and a weight per column.
+    return 3 * static_cast<int64_t>(width < 0 ? 0 : width);
 }
 
 RebuildFlightFunction rebuildFlightFor(CpuFeatures features) {

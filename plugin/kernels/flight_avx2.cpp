@@ -12,10 +12,12 @@
 namespace tavrelle {
 namespace {
 
-/// Eight pixels' targets, as distances from the pixel or kFlightSkipped,
-/// and weights, from their rule entries: the pixels x..x + 7 of row y.
+/// Eight pixels' targets, as indices from their row's first pixel, and
+/// weights (with kFlightSameRowAhead), from their rule entries: the pixels
+/// x..x + 7 of row y; which of them fly and land inside the image, and
+/// which stay still.
 struct Targets {
-    __m256i distances, weights;
+    __m256i targets, weights, flying, still;
 };
 
 TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, int height,
@@ -39,51 +41,103 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
         _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(x)), dx);
     const __m256i ty = _mm256_add_epi32(_mm256_set1_epi32(y), dy);
     const __m256i none = _mm256_set1_epi32(-1);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i inside =
         _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(tx, none),
                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(width), tx)),
                          _mm256_and_si256(_mm256_cmpgt_epi32(ty, none),
                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(height), ty)));
-    // For a target inside, |dy * width + dx| < width * height < 2^31.
-    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(dy, _mm256_set1_epi32(width)), dx);
+    const __m256i still = _mm256_cmpeq_epi32(t, zero);
     // The weight t * 255 / (256 - T), exact in single precision
     // (flight_paths.h).
     const __m256 scaled = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_slli_epi32(t, 8), t));
     const __m256 divisor = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_set1_epi32(256), threshold));
-    return {_mm256_blendv_epi8(_mm256_set1_epi32(kFlightSkipped), offset, inside),
-            _mm256_cvttps_epi32(_mm256_div_ps(scaled, divisor))};
+    const __m256i ahead =
+        _mm256_and_si256(_mm256_cmpeq_epi32(dy, zero), _mm256_cmpgt_epi32(dx, zero));
+    // For a target inside, |dy * width + tx| < width * height < 2^31; for
+    // one outside the value is not used (and may wrap).
+    return {_mm256_add_epi32(_mm256_mullo_epi32(dy, _mm256_set1_epi32(width)), tx),
+            _mm256_or_si256(_mm256_cvttps_epi32(_mm256_div_ps(scaled, divisor)),
+                            _mm256_and_si256(ahead, _mm256_set1_epi32(kFlightSameRowAhead))),
+            _mm256_andnot_si256(still, inside), still};
 }
 
-TAVRELLE_AVX2 void rowTargets(const uint32_t* rule, int y, int width, int height,
-                              const FrameTables& tables, int32_t* distances, uint32_t* weights,
-                              const uint32_t* ruleAhead) {
-    int x = 0;
+/// For each set of eight lanes (a bit each), the set lanes' indices in
+/// order, three bits each from the lowest: the permute that packs them.
+struct PackingTable {
+    uint32_t order[256];
+    constexpr PackingTable() : order() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int lane = 0; lane < 8; ++lane)
+                if (mask >> lane & 1)
+                    order[mask] |= static_cast<uint32_t>(lane) << (3 * n++);
+        }
+    }
+};
+constexpr PackingTable kPacking;
+
+/// The still pixels and flights of the eight pixels x..x + 7 (entries,
+/// colours and work pixels given): the still colours into `work`, the
+/// flights after the `count` in `flights`, whose arrays must hold 8 more.
+TAVRELLE_AVX2 inline int eightTargets(__m256i entry, __m256i colours, uint32_t* work, int x, int y,
+                                      int width, int height, const FrameTables& tables,
+                                      const FlightRow& flights, int count) {
+    const Targets t = targetsOf(entry, x, y, width, height, tables);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(work), t.still, colours);
+    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(t.flying));
+    const __m256i order = _mm256_and_si256(
+        _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kPacking.order[mask])),
+                          _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21)),
+        _mm256_set1_epi32(7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(flights.targets + count),
+                        _mm256_permutevar8x32_epi32(t.targets, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(flights.weights + count),
+                        _mm256_permutevar8x32_epi32(t.weights, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(flights.pixels + count),
+                        _mm256_permutevar8x32_epi32(colours, order));
+    return count + __builtin_popcount(static_cast<unsigned>(mask));
+}
+
+TAVRELLE_AVX2 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint32_t* workRow, int y,
+                             int width, int height, const FrameTables& tables,
+                             const FlightRow& flights, const uint32_t* ruleAhead) {
+    int count = 0, x = 0;
+    // count <= x: the flights of the eight pixels fit into the arrays.
     for (; x + 8 <= width; x += 8) {
         if (x % 16 == 0)
             fetchLine(ruleAhead, x);
-        const Targets t = targetsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x)),
-                                    x, y, width, height, tables);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(distances + x), t.distances);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + x), t.weights);
+        count = eightTargets(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moving + x)),
+                             workRow + x, x, y, width, height, tables, flights, count);
     }
     if (x < width) {
         // The row's last pixels, through copies.
-        alignas(32) uint32_t entries[8] = {};
-        alignas(32) int32_t tailDistances[8];
-        alignas(32) uint32_t tailWeights[8];
+        const int n = width - x;
+        alignas(32) uint32_t entries[8] = {}, colours[8] = {}, work[8] = {};
+        alignas(32) int32_t targets[8];
+        alignas(32) uint32_t weights[8], pixels[8];
         std::copy(rule + x, rule + width, entries);
-        const Targets t = targetsOf(_mm256_load_si256(reinterpret_cast<const __m256i*>(entries)), x,
-                                    y, width, height, tables);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tailDistances), t.distances);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tailWeights), t.weights);
-        std::copy(tailDistances, tailDistances + (width - x), distances + x);
-        std::copy(tailWeights, tailWeights + (width - x), weights + x);
+        std::copy(moving + x, moving + width, colours);
+        std::copy(workRow + x, workRow + width, work);
+        // The lanes past the row have entry 0, distance 0: they land on
+        // their own columns, outside the image, and are never flights.
+        const FlightRow tail{targets, weights, pixels};
+        const int more = eightTargets(_mm256_load_si256(reinterpret_cast<const __m256i*>(entries)),
+                                      _mm256_load_si256(reinterpret_cast<const __m256i*>(colours)),
+                                      work, x, y, width, height, tables, tail, 0);
+        std::copy(work, work + n, workRow + x);
+        std::copy(targets, targets + more, flights.targets + count);
+        std::copy(weights, weights + more, flights.weights + count);
+        std::copy(pixels, pixels + more, flights.pixels + count);
+        count += more;
     }
+    return count;
 }
 
-TAVRELLE_AVX2 void blendRow(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                            const uint32_t* weights, const FrameTables& tables, int width) {
-    blendRowWith(row, moving, distances, weights, width, BlendSsse3{tables});
+TAVRELLE_AVX2 void blendRow(uint32_t* row, const uint32_t* rule, const FlightRow& flights,
+                            int count, const FrameTables& tables) {
+    blendRowWith(row, rule, flights, count, tables.base, BlendSsse3{tables});
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 /// Sixteen pixels' targets from their rule entries: the displacement, the
 /// weight, and which targets lie inside the image.
 struct Targets {
-    __m512i dx, dy, weight;
+    __m512i t, dx, dy, tx, weight;
     __mmask16 inside;
 };
 
@@ -71,10 +71,11 @@ TAVRELLE_AVX512 inline Targets targetsOf(__m512i entry, int x, int y, int width,
     Targets targets;
     targets.dx = _mm512_srai_epi32(_mm512_mullo_epi32(cosine, reach), 19);
     targets.dy = _mm512_srai_epi32(_mm512_mullo_epi32(sine, reach), 19);
-    const __m512i tx = _mm512_add_epi32(
-        _mm512_add_epi32(_mm512_load_si512(kIota), _mm512_set1_epi32(x)), targets.dx);
+    targets.t = t;
+    targets.tx = _mm512_add_epi32(_mm512_add_epi32(_mm512_load_si512(kIota), _mm512_set1_epi32(x)),
+                                  targets.dx);
     const __m512i ty = _mm512_add_epi32(_mm512_set1_epi32(y), targets.dy);
-    targets.inside = _mm512_cmplt_epu32_mask(tx, _mm512_set1_epi32(width)) &
+    targets.inside = _mm512_cmplt_epu32_mask(targets.tx, _mm512_set1_epi32(width)) &
                      _mm512_cmplt_epu32_mask(ty, _mm512_set1_epi32(height));
     targets.weight = flightWeights(t, threshold);
     return targets;
@@ -85,29 +86,44 @@ TAVRELLE_AVX512 inline __mmask16 lanesFrom(int x, int width) {
                            : static_cast<__mmask16>((1u << (width - x)) - 1);
 }
 
-/// Targets (as distances from the source pixel, or kFlightSkipped) and
-/// weights of one row's pixels.
-TAVRELLE_AVX512 void rowTargets(const uint32_t* rule, int y, int width, int height,
-                                const FrameTables& tables, int32_t* distances, uint32_t* weights,
-                                const uint32_t* ruleAhead) {
+/// The still pixels of one row into the work row, and its flights.
+TAVRELLE_AVX512 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint32_t* workRow,
+                               int y, int width, int height, const FrameTables& tables,
+                               const FlightRow& flights, const uint32_t* ruleAhead) {
+    int count = 0;
     for (int x = 0; x < width; x += 16) {
         fetchLine(ruleAhead, x);
         const __mmask16 lanes = lanesFrom(x, width);
-        const Targets t =
-            targetsOf(_mm512_maskz_loadu_epi32(lanes, rule + x), x, y, width, height, tables);
-        // For a target inside, |dy * width + dx| < width * height < 2^31.
-        const __m512i offset =
-            _mm512_add_epi32(_mm512_mullo_epi32(t.dy, _mm512_set1_epi32(width)), t.dx);
-        _mm512_mask_storeu_epi32(
-            distances + x, lanes,
-            _mm512_mask_mov_epi32(_mm512_set1_epi32(kFlightSkipped), t.inside, offset));
-        _mm512_mask_storeu_epi32(weights + x, lanes, t.weight);
+        const __m512i entry = _mm512_maskz_loadu_epi32(lanes, rule + x);
+        const __m512i colours = _mm512_maskz_loadu_epi32(lanes, moving + x);
+        const Targets t = targetsOf(entry, x, y, width, height, tables);
+        const __mmask16 still = _mm512_cmpeq_epi32_mask(t.t, _mm512_setzero_si512()) & lanes;
+        _mm512_mask_storeu_epi32(workRow + x, still, colours);
+        // Lanes past the row have distance 0: they land on their own
+        // columns, outside the image, and are never flights.
+        const __mmask16 flying = t.inside & static_cast<__mmask16>(~still);
+        const __mmask16 ahead = _mm512_cmpeq_epi32_mask(t.dy, _mm512_setzero_si512()) &
+                                _mm512_cmpgt_epi32_mask(t.dx, _mm512_setzero_si512());
+        // For a target inside, |dy * width + tx| < width * height < 2^31.
+        const __m512i target =
+            _mm512_add_epi32(_mm512_mullo_epi32(t.dy, _mm512_set1_epi32(width)), t.tx);
+        const __m512i weight =
+            _mm512_mask_or_epi32(t.weight, ahead, t.weight, _mm512_set1_epi32(kFlightSameRowAhead));
+        const __mmask16 packed = static_cast<__mmask16>((1u << __builtin_popcount(flying)) - 1);
+        _mm512_mask_storeu_epi32(flights.targets + count, packed,
+                                 _mm512_maskz_compress_epi32(flying, target));
+        _mm512_mask_storeu_epi32(flights.weights + count, packed,
+                                 _mm512_maskz_compress_epi32(flying, weight));
+        _mm512_mask_storeu_epi32(flights.pixels + count, packed,
+                                 _mm512_maskz_compress_epi32(flying, colours));
+        count += __builtin_popcount(flying);
     }
+    return count;
 }
 
-TAVRELLE_AVX512 void blendRow(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                              const uint32_t* weights, const FrameTables& tables, int width) {
-    blendRowWith(row, moving, distances, weights, width, BlendSsse3{tables});
+TAVRELLE_AVX512 void blendRow(uint32_t* row, const uint32_t* rule, const FlightRow& flights,
+                              int count, const FrameTables& tables) {
+    blendRowWith(row, rule, flights, count, tables.base, BlendSsse3{tables});
 }
 
 } // namespace

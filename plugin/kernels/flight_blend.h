@@ -25,27 +25,32 @@ TAVRELLE_SSSE3 inline uint32_t blendPixel(uint32_t s, uint32_t o, const uint64_t
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
 }
 
-/// The blends of one row's pixels into their targets, in pixel order, with
-/// the targets' lines asked for ahead (they lie anywhere within 127 rows and
-/// columns). `blend(s, o, w)` blends pixel s into o with weight w; this is
-/// inlined into each version's function, and its blend with it.
+/// The blends of one row's flights into their targets, in pixel order,
+/// with the targets' lines asked for ahead (they lie anywhere within 127
+/// rows and columns). `blend(s, o, w)` blends pixel s into o with weight
+/// w; this is inlined into each version's function, and its blend with it.
 template <typename Blend>
-inline __attribute__((always_inline)) void
-blendRowWith(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-             const uint32_t* weights, int width, const Blend& blend) {
+inline __attribute__((always_inline)) void blendRowWith(uint32_t* row, const uint32_t* rule,
+                                                        const FlightRow& flights, int count,
+                                                        int base, const Blend& blend) {
     // 256: the fastest of 16 to 1024 in one run of each on an AMD Zen 5.
     constexpr int kAhead = 256;
-    for (int xx = 0; xx < std::min(kAhead, width); ++xx)
-        if (distances[xx] != kFlightSkipped)
-            __builtin_prefetch(row + xx + distances[xx], 1, 3);
-    for (int xx = 0; xx < width; ++xx) {
-        const int ahead = xx + kAhead;
-        if (ahead < width && distances[ahead] != kFlightSkipped)
-            __builtin_prefetch(row + ahead + distances[ahead], 1, 3);
-        if (distances[xx] == kFlightSkipped)
-            continue;
-        uint32_t& target = row[xx + distances[xx]];
-        target = blend(moving[xx], target, weights[xx]);
+    const int32_t* targets = flights.targets;
+    for (int i = 0; i < std::min(kAhead, count); ++i)
+        __builtin_prefetch(row + targets[i], 1, 3);
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(row + targets[i + kAhead], 1, 3);
+        uint32_t weight = flights.weights[i];
+        if (weight & kFlightSameRowAhead) {
+            // The target is the column targets[i] of this row; a still
+            // pixel there covers what lands on it from the left.
+            if (flightStill(rule[targets[i]], base))
+                continue;
+            weight &= 0xFF;
+        }
+        uint32_t& target = row[targets[i]];
+        target = blend(flights.pixels[i], target, weight);
     }
 }
 

@@ -7,9 +7,6 @@
 
 namespace tavrelle {
 
-/// A pixel's target distance that marks it as flown out of the image.
-constexpr int32_t kFlightSkipped = INT32_MIN;
-
 /// Copies background rows into `work` from row `*copied` on, up to the
 /// last row a pixel of source row `y` can reach at the frame's phase (127
 /// rows further at most), so that those rows are fresh in the cache when
@@ -49,20 +46,51 @@ void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
 /// targets' step waited on the rule's loads.
 constexpr int kFlightRuleAhead = 2;
 
-/// Fills, for the pixels of rule row `y`, their targets as distances from
-/// the pixel (or kFlightSkipped) and their weights, and asks meanwhile for
-/// `ruleAhead`, the rule row kFlightRuleAhead below (nullptr: none).
-using RowTargetsFunction = void (*)(const uint32_t* rule, int y, int width, int height,
-                                    const FrameTables& tables, int32_t* distances,
-                                    uint32_t* weights, const uint32_t* ruleAhead);
+/// Marks, in a FlightRow weight, a pixel that lands further right in its
+/// own row: it must not land on a still pixel there (see RowTargetsFunction).
+constexpr uint32_t kFlightSameRowAhead = 0x100;
 
-/// Blends the pixels of one moving row into their targets (from `row`, the
-/// work image's row of the same index), in pixel order.
-using BlendRowFunction = void (*)(uint32_t* row, const uint32_t* moving, const int32_t* distances,
-                                  const uint32_t* weights, const FrameTables& tables, int width);
+/// The flights of one row: its pixels that fly (t > 0) and land inside
+/// the image, in pixel order, each with its target as an index from the
+/// row's first pixel in the work image, its weight (0..254, perhaps with
+/// kFlightSameRowAhead) and its colour. A version may list every pixel of
+/// the row instead (see rowTargetsScalar). Each array holds the row's width.
+struct FlightRow {
+    int32_t* targets;
+    uint32_t* weights;
+    uint32_t* pixels;
+};
 
-/// The vector versions' rebuild: row by row, the targets and weights of
-/// the row's pixels from `rowTargets`, then their blends by `blendRow`.
+/// Whether a pixel of rule entry `entry` stays still at the frame's phase:
+/// t = max(base - T, 0) is 0, so it lands on its own place with weight 0,
+/// which puts its colour there whatever was below.
+inline bool flightStill(uint32_t entry, int base) {
+    return static_cast<int>((entry >> 16) & 0xFF) >= base;
+}
+
+/// Lists the flights of row `y` (colours from `moving`) in `flights` and
+/// returns how many; a version that leaves still pixels out of the list
+/// puts their colours into `workRow`, the work image's row y, instead.
+/// Asks meanwhile for `ruleAhead`, the rule row kFlightRuleAhead below
+/// (nullptr: none).
+///
+/// The still pixels may be put in place before the row's flights land:
+/// what lands on a still pixel's place from an earlier row, or from the
+/// left in its own row, would be covered by it anyway, and what lands
+/// there from the right lands over it either way. Only flights from the
+/// left in the same row must then be left out where they land on a still
+/// pixel: those carry kFlightSameRowAhead.
+using RowTargetsFunction = int (*)(const uint32_t* rule, const uint32_t* moving, uint32_t* workRow,
+                                   int y, int width, int height, const FrameTables& tables,
+                                   const FlightRow& flights, const uint32_t* ruleAhead);
+
+/// Blends the `count` flights of a row into the work image, in pixel order
+/// (`row` is the work image's row of the flights, `rule` the rule's).
+using BlendRowFunction = void (*)(uint32_t* row, const uint32_t* rule, const FlightRow& flights,
+                                  int count, const FrameTables& tables);
+
+/// The vector versions' rebuild: row by row, the still pixels and flights
+/// from `rowTargets`, then the flights' blends by `blendRow`.
 void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
                      uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow);
 

@@ -247,20 +247,18 @@ struct RowsSeen {
 RowsSeen rowsSeen;
 
 /// Checks the rule rows it is given (its own, and the one fetched ahead,
-/// which must lie inside the rule), and leaves every pixel in place.
-void recordRowTargets(const uint32_t* rule, int y, int width, int height, const FrameTables&,
-                      int32_t* distances, uint32_t* weights, const uint32_t* ruleAhead) {
+/// which must lie inside the rule), and lists no flight.
+int recordRowTargets(const uint32_t* rule, const uint32_t*, uint32_t*, int y, int width, int height,
+                     const FrameTables&, const FlightRow&, const uint32_t* ruleAhead) {
     EXPECT_EQ(rule, rowsSeen.rule + static_cast<size_t>(y) * width);
     const uint32_t* expected =
         y + kFlightRuleAhead < height ? rule + kFlightRuleAhead * width : nullptr;
     EXPECT_EQ(ruleAhead, expected) << "row " << y << " of " << height;
-    std::fill(distances, distances + width, kFlightSkipped);
-    std::fill(weights, weights + width, 0u);
     ++rowsSeen.rows;
+    return 0;
 }
 
-void blendNothing(uint32_t*, const uint32_t*, const int32_t*, const uint32_t*, const FrameTables&,
-                  int) {}
+void blendNothing(uint32_t*, const uint32_t*, const FlightRow&, int, const FrameTables&) {}
 
 TEST(BlendFlightRows, FetchesOnlyRuleRowsThatExist) {
     FlightTables tables;
