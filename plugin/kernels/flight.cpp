@@ -215,25 +215,40 @@ void fillFrameTables(FrameTables& tables, const FlightFrame& frame) {
 #if TAVRELLE_X86
 namespace {
 
-/// (s * (255 - w) + o * w) / 255 per channel in 16-bit lanes (each sum at
-/// most 65025), then v / 255 == (v * 32897) >> 23. `words` holds 255 - w
-/// four times, then w four times.
-TAVRELLE_SSE2 inline uint32_t blendPixelSse2(uint32_t s, uint32_t o, const uint16_t* words) {
-    const __m128i both =
-        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(s)),
-                                             _mm_cvtsi32_si128(static_cast<int>(o))),
-                          _mm_setzero_si128());
-    const __m128i products =
-        _mm_mullo_epi16(both, _mm_load_si128(reinterpret_cast<const __m128i*>(words)));
-    const __m128i sum = _mm_add_epi16(products, _mm_unpackhi_epi64(products, products));
+/// (s * (255 - w) + o * w) / 255 per channel in 16-bit lanes for two
+/// pixels (each sum at most 65025), then v / 255 == (v * 32897) >> 23. `s`
+/// and `o` hold the two pixels in their low halves, `keep` 255 - w and
+/// `take` w of the first pixel in its four low lanes, the second's above.
+TAVRELLE_SSE2 inline __m128i blendTwoPixelsSse2(__m128i s, __m128i o, __m128i keep, __m128i take) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), keep),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(o, zero), take));
     const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(-32639)), 7);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(quotient, quotient)));
+    return _mm_packus_epi16(quotient, quotient);
 }
 
+/// `weightWords` of FrameTables: 255 - w four times, then w four times.
 struct BlendSse2 {
     const FrameTables& tables;
-    TAVRELLE_SSE2 uint32_t operator()(uint32_t s, uint32_t o, uint32_t w) const {
-        return blendPixelSse2(s, o, tables.weightWords[w]);
+    TAVRELLE_SSE2 __m128i words(uint32_t w) const {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(tables.weightWords[w]));
+    }
+    TAVRELLE_SSE2 uint32_t one(uint32_t s, uint32_t o, uint32_t w) const {
+        const __m128i both = words(w);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(blendTwoPixelsSse2(
+            _mm_cvtsi32_si128(static_cast<int>(s)), _mm_cvtsi32_si128(static_cast<int>(o)), both,
+            _mm_unpackhi_epi64(both, both))));
+    }
+    TAVRELLE_SSE2 void two(uint32_t* row, int32_t t0, int32_t t1, const uint32_t* s, uint32_t w0,
+                           uint32_t w1) const {
+        const __m128i o = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[t0])),
+                                             _mm_cvtsi32_si128(static_cast<int>(row[t1])));
+        const __m128i first = words(w0), second = words(w1);
+        const __m128i blended = blendTwoPixelsSse2(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), o,
+            _mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+        row[t0] = static_cast<uint32_t>(_mm_cvtsi128_si32(blended));
+        row[t1] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(blended, 1)));
     }
 };
 
