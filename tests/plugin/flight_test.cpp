@@ -209,6 +209,49 @@ TEST_P(RebuildFlight, EveryWeightAndDirectionAtEveryPhase) {
 #endif
 }
 
+TEST_P(RebuildFlight, FlightsWithinTheirRowMeetStillPixels) {
+    // At phase 128, distance 12 and threshold 0: direction 0 flies 3 columns
+    // right, direction 127 flies 3 columns left, both within the row. A
+    // still pixel (threshold 255) covers what lands on it from the left and
+    // is blended over by what lands on it from the right; a pixel that
+    // flies in place (distance 0) is blended over either way.
+    constexpr uint32_t kStill = 0x00FF0000u, kRight = 0x00000C00u, kLeft = 0x00000C7Fu,
+                       kInPlace = 0x00000000u;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, uint32_t>> pixels; // column, rule entry
+    };
+    const Case cases[] = {
+        {"right onto still", {{5, kRight}}},
+        {"two right onto still, side by side", {{5, kRight}, {6, kRight}}},
+        {"right onto a pixel flying in place", {{5, kRight}, {8, kInPlace}}},
+        {"left onto still", {{20, kLeft}}},
+        {"right and left onto one still pixel", {{5, kRight}, {11, kLeft}}},
+        {"onto the row's last pixel, still", {{36, kRight}}},
+    };
+    FlightTables tables;
+    fillFlightTables(tables);
+    const int w = 40, h = 3;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::mt19937 random(43);
+    std::vector<uint32_t> a(n), b(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = random();
+        b[i] = random();
+    }
+    VectorRows first(a, w), second(b, w);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> rule(n, kStill);
+        for (const auto& [column, entry] : c.pixels)
+            rule[w + column] = entry;
+        const FlightFrame frame{&first, &second, rule.data(), &tables, w, h, 128, false};
+        std::vector<uint32_t> plain(n), quick(n), scratch(flightScratchValues(w));
+        rebuildFlightReference(frame, plain.data());
+        rebuildFlightFor(features())(frame, quick.data(), scratch.data());
+        EXPECT_EQ(plain, quick) << c.name;
+    }
+}
+
 TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
     std::mt19937 random(29);
     FlightTables tables;
