@@ -259,7 +259,7 @@ TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* rule, const Fligh
 
 /// The flights of a row one pixel at a time, in 32-bit arithmetic (the
 /// SSE2 version's: 32-bit x86 has no 64-bit registers). Every pixel is
-/// listed, without branches on the pixels: a still one as landing on its
+/// listed, each at its own index: a still one as landing on its
 /// own place with weight 0, one that flies out as landing on its own place
 /// with weight 255, which leaves the work pixel as it is. Nothing is put
 /// in place ahead, so no flight carries kFlightSameRowAhead.

@@ -72,7 +72,7 @@ int64_t flightScratchValues(int width);
 
 /// The same bytes, computed faster: the widest version this processor
 /// runs. Needs width * height < 2^31, since targets are kept as 32-bit
-/// indices or distances (a handler's buffers, below 2^32 bytes, hold fewer
+/// indices (a handler's buffers, below 2^32 bytes, hold fewer
 /// than 2^30 pixels), and flightScratchValues(width) values of `scratch`.
 void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
 

@@ -1,5 +1,6 @@
 // The AVX2 flight rebuild: every pixel's target and weight computed eight
-// at a time from per-frame tables, then the blends in pixel order
+// at a time from per-frame tables, still pixels stored into the work row as
+// they are and the flights packed into a list, then blended in pixel order
 // (blendFlightRows), as the AVX-512 version does sixteen at a time.
 #include "flight_blend.h"
 #include "flight_paths.h"

@@ -1,6 +1,7 @@
 // The AVX-512 flight rebuild: every pixel's target and weight computed
-// sixteen at a time from per-frame tables, then the blends in pixel order
-// (blendFlightRows).
+// sixteen at a time from per-frame tables, still pixels stored into the
+// work row as they are and the flights packed into a list, then blended in
+// pixel order (blendFlightRows).
 #include "flight_blend.h"
 #include "flight_paths.h"
 

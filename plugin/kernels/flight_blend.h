@@ -1,5 +1,5 @@
 // The row blends of the flight rebuild's vector versions: the loop over a
-// row's pixels, and the blend of AVX2 and wider versions (SSSE3), which
+// row's flights, and the blend of AVX2 and wider versions (SSSE3), which
 // each version inlines into a function of its own instructions.
 #pragma once
 
@@ -37,7 +37,8 @@ template <typename Blend>
 inline __attribute__((always_inline)) void blendRowWith(uint32_t* row, const uint32_t* rule,
                                                         const FlightRow& flights, int count,
                                                         int base, const Blend& blend) {
-    // 256: the fastest of 16 to 1024 in one run of each on an AMD Zen 5.
+    // 256: the fastest of 16 to 1024 in one run of each on an AMD Zen 5,
+    // measured when every pixel of a row was blended one at a time.
     constexpr int kAhead = 256;
     const int32_t* targets = flights.targets;
     const uint32_t* weights = flights.weights;

@@ -54,7 +54,8 @@ constexpr uint32_t kFlightSameRowAhead = 0x100;
 /// the image, in pixel order, each with its target as an index from the
 /// row's first pixel in the work image, its weight (0..254, perhaps with
 /// kFlightSameRowAhead) and its colour. A version may list every pixel of
-/// the row instead (see rowTargetsScalar). Each array holds the row's width.
+/// the row instead (see rowTargetsScalar: a still one with weight 0, one
+/// that flies out at its own place with weight 255). Each array holds the row's width.
 struct FlightRow {
     int32_t* targets;
     uint32_t* weights;

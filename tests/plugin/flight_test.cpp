@@ -75,6 +75,17 @@ TEST(FlightTarget, IndexesImagesOfMoreThan2To31Pixels) {
     EXPECT_EQ(flightTarget(3, 2, -3, -2, w, h), 0);
 }
 
+/// Two images of n random pixels each.
+std::pair<std::vector<uint32_t>, std::vector<uint32_t>> randomImages(size_t n, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> a(n), b(n);
+    for (size_t i = 0; i < n; ++i) {
+        a[i] = random();
+        b[i] = random();
+    }
+    return {a, b};
+}
+
 class RebuildFlight : public VectorLevelTest {};
 
 TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
@@ -136,12 +147,7 @@ TEST_P(RebuildFlight, LongestFlightsLandOnTheBackground) {
     fillFlightTables(tables);
     const int w = 150, h = 300;
     const size_t n = static_cast<size_t>(w) * h;
-    std::mt19937 random(37);
-    std::vector<uint32_t> a(n), b(n);
-    for (size_t i = 0; i < n; ++i) {
-        a[i] = random();
-        b[i] = random();
-    }
+    const auto [a, b] = randomImages(n, 37);
     VectorRows first(a, w), second(b, w);
     for (const uint32_t direction : {64u, 192u, 0u, 128u}) {
         const std::vector<uint32_t> rule(n, 0xFF00FF00u | direction);
@@ -233,12 +239,7 @@ TEST_P(RebuildFlight, FlightsWithinTheirRowMeetStillPixels) {
     fillFlightTables(tables);
     const int w = 40, h = 3;
     const size_t n = static_cast<size_t>(w) * h;
-    std::mt19937 random(43);
-    std::vector<uint32_t> a(n), b(n);
-    for (size_t i = 0; i < n; ++i) {
-        a[i] = random();
-        b[i] = random();
-    }
+    const auto [a, b] = randomImages(n, 43);
     VectorRows first(a, w), second(b, w);
     for (const Case& c : cases) {
         std::vector<uint32_t> rule(n, kStill);
