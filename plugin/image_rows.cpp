@@ -50,8 +50,8 @@ tjs_error WritableRows::fetch(iTVPScanLineProvider* image, tjs_int first) {
 ImageRows::ImageRows(tjs_int height)
     : height_(height), rows_(allocateBuffer<const uint32_t*>(height)) {}
 
-tjs_error ImageRows::fetch(iTVPScanLineProvider* image) {
-    for (tjs_int y = 0; y < height_; ++y) {
+tjs_error ImageRows::fetch(iTVPScanLineProvider* image, tjs_int from, tjs_int to) {
+    for (tjs_int y = from; y < to; ++y) {
         const tjs_error result = readableRow(image, y, rows_[y]);
         if (result != TVP_S_OK)
             return result;

@@ -50,7 +50,10 @@ public:
     bool allocated() const { return rows_ != nullptr; }
 
     /// Fetches every row of `image`: TVP_S_OK, or the first failure.
-    tjs_error fetch(iTVPScanLineProvider* image);
+    tjs_error fetch(iTVPScanLineProvider* image) { return fetch(image, 0, height_); }
+    /// Fetches rows `from` to `to` - 1 of `image` (within 0..height), the
+    /// only ones to read until the next fetch: TVP_S_OK, or the first failure.
+    tjs_error fetch(iTVPScanLineProvider* image, tjs_int from, tjs_int to);
     const uint32_t* row(int y) override { return rows_[y]; }
 
 private:

@@ -62,12 +62,43 @@ void copyFlightBackground(const FlightFrame& frame, uint32_t* work) {
 
 } // namespace
 
+namespace {
+
+/// Rows a pixel can move down at the frame's phase: |sine| * D * t is at
+/// most 1024 * 255 * base, and the shift floors it (127 rows at most,
+/// fewer early in a scatter or late in a gather).
+int64_t reachDown(const FlightFrame& frame) {
+    return (1024 * 255 * static_cast<int64_t>(std::max(flightBase(frame), 0))) >> 19;
+}
+
+/// Rows a pixel can move up: the same bound, floored toward minus infinity.
+int64_t reachUp(const FlightFrame& frame) {
+    return (1024 * 255 * static_cast<int64_t>(std::max(flightBase(frame), 0)) + (1 << 19) - 1) >>
+           19;
+}
+
+} // namespace
+
+int flightFinishedRows(const FlightFrame& frame, int rows) {
+    if (rows >= frame.height)
+        return frame.height;
+    return static_cast<int>(std::max<int64_t>(rows - reachUp(frame), 0));
+}
+
+int flightRowsToFinish(const FlightFrame& frame, int finished) {
+    if (finished <= 0)
+        return 0;
+    return static_cast<int>(std::min<int64_t>(finished + reachUp(frame), frame.height));
+}
+
+int flightBackgroundRows(const FlightFrame& frame, int rows) {
+    if (rows <= 0)
+        return 0;
+    return static_cast<int>(std::min<int64_t>(rows + reachDown(frame), frame.height));
+}
+
 void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied) {
-    // A pixel moves down by at most 1024 * 255 * t >> 19 rows, t <= base:
-    // 127 rows at most, fewer early in a scatter or late in a gather.
-    const int64_t reach = (1024 * 255 * std::max(flightBase(frame), 0)) >> 19;
-    const int64_t last = std::min<int64_t>(frame.height - 1, static_cast<int64_t>(y) + reach);
-    for (; *copied <= last; ++*copied)
+    for (const int last = flightBackgroundRows(frame, y + 1); *copied < last; ++*copied)
         std::memcpy(work + static_cast<size_t>(*copied) * frame.width,
                     frame.background->row(*copied), sizeof(uint32_t) * frame.width);
 }
@@ -141,10 +172,10 @@ inline uint32_t blend(uint32_t s, uint32_t o, uint32_t weight) {
     return gatherLanes(q & 0x00FF00FF00FF00FFull);
 }
 
-void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
+void rebuildFlightRowsPortable(const FlightFrame& frame, const FrameTables&, uint32_t* work,
+                               uint32_t* scratch, FlightProgress& progress, int rows) {
     static const WeightReciprocals reciprocals;
     const int w = frame.width, h = frame.height;
-    int copied = 0;
     const int32_t* cosine = frame.tables->cosine;
     const int32_t* sine = frame.tables->sine;
     const int base = flightBase(frame);
@@ -156,8 +187,8 @@ void rebuildFlightPortable(const FlightFrame& frame, uint32_t* work, uint32_t* s
     constexpr uint32_t kSkipped = 0xFFFFFFFFu;
     uint32_t* targets = scratch;
     uint32_t* weights = scratch + w;
-    for (int yy = 0; yy < h; ++yy) {
-        copyFlightBackgroundAhead(frame, work, yy, &copied);
+    for (int& yy = progress.rows; yy < rows; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &progress.copied);
         const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
         for (int xx = 0; xx < w; ++xx) {
             const uint32_t entry = rule[xx];
@@ -291,12 +322,12 @@ TAVRELLE_SSE2 int rowTargetsScalar(const uint32_t* rule, const uint32_t* moving,
 } // namespace
 
 void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
-                     uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow) {
+                     uint32_t* scratch, FlightProgress& progress, int rows,
+                     RowTargetsFunction rowTargets, BlendRowFunction blendRow) {
     const int w = frame.width, h = frame.height;
     const FlightRow flights{reinterpret_cast<int32_t*>(scratch), scratch + w, scratch + 2 * w};
-    int copied = 0; // background rows copied into the work image so far
-    for (int yy = 0; yy < h; ++yy) {
-        copyFlightBackgroundAhead(frame, work, yy, &copied);
+    for (int& yy = progress.rows; yy < rows; ++yy) {
+        copyFlightBackgroundAhead(frame, work, yy, &progress.copied);
         const uint32_t* rule = frame.rule + static_cast<size_t>(yy) * w;
         const uint32_t* ruleAhead =
             yy + kFlightRuleAhead < h ? rule + static_cast<size_t>(kFlightRuleAhead) * w : nullptr;
@@ -307,10 +338,9 @@ void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32
     }
 }
 
-void rebuildFlightSse2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
-    FrameTables tables;
-    fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargetsScalar, blendRowSse2);
+void rebuildFlightRowsSse2(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                           uint32_t* scratch, FlightProgress& progress, int rows) {
+    blendFlightRows(frame, tables, work, scratch, progress, rows, rowTargetsScalar, blendRowSse2);
 }
 #endif
 
@@ -320,18 +350,51 @@ int64_t flightScratchValues(int width) {
     return 3 * static_cast<int64_t>(width < 0 ? 0 : width);
 }
 
-RebuildFlightFunction rebuildFlightFor(CpuFeatures features) {
+RebuildFlightRowsFunction rebuildFlightRowsFor(CpuFeatures features) {
 #if TAVRELLE_X86
     if (hasFeatures(features, kAvx512Code))
-        return rebuildFlightAvx512;
+        return rebuildFlightRowsAvx512;
     if (hasFeatures(features, kAvx2Code))
-        return rebuildFlightAvx2;
+        return rebuildFlightRowsAvx2;
     if (hasFeatures(features, kSse2Code))
-        return rebuildFlightSse2;
+        return rebuildFlightRowsSse2;
 #else
     (void)features;
 #endif
-    return rebuildFlightPortable;
+    return rebuildFlightRowsPortable;
+}
+
+void rebuildFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                       uint32_t* scratch, FlightProgress& progress, int rows) {
+    static const RebuildFlightRowsFunction best = rebuildFlightRowsFor(cpuFeatures());
+    best(frame, tables, work, scratch, progress, rows);
+}
+
+namespace {
+
+/// The whole frame at once by a band version.
+template <RebuildFlightRowsFunction rebuildRows>
+void rebuildWholeFrame(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
+    FrameTables tables;
+    fillFrameTables(tables, frame);
+    FlightProgress progress;
+    rebuildRows(frame, tables, work, scratch, progress, frame.height);
+}
+
+} // namespace
+
+RebuildFlightFunction rebuildFlightFor(CpuFeatures features) {
+#if TAVRELLE_X86
+    if (hasFeatures(features, kAvx512Code))
+        return rebuildWholeFrame<rebuildFlightRowsAvx512>;
+    if (hasFeatures(features, kAvx2Code))
+        return rebuildWholeFrame<rebuildFlightRowsAvx2>;
+    if (hasFeatures(features, kSse2Code))
+        return rebuildWholeFrame<rebuildFlightRowsSse2>;
+#else
+    (void)features;
+#endif
+    return rebuildWholeFrame<rebuildFlightRowsPortable>;
 }
 
 void rebuildFlight(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {

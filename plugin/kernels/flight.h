@@ -67,6 +67,24 @@ inline int64_t flightTarget(int x, int y, int dx, int dy, int width, int height)
 /// into its target with its weight. Any image size.
 void rebuildFlightReference(const FlightFrame& frame, uint32_t* work);
 
+/// Per-frame values of the rebuild that depend on one byte of a rule entry
+/// only (the vector versions read them).
+struct FrameTables {
+    int32_t base; ///< flightBase
+    /// By threshold T: t = max(base - T, 0) in the low half, the weight
+    /// t * 255 / (256 - T) (0..254) in the high half.
+    alignas(64) int32_t steps[256];
+    /// By direction: the cosine in the low half, the sine in the high half
+    /// (both -1024..1024).
+    alignas(64) int32_t turns[256];
+    /// By weight w: the byte pairs (255 - w, w) for four channels.
+    alignas(64) uint64_t weightPairs[256];
+    /// By weight w: 255 - w four times, then w four times.
+    alignas(64) uint16_t weightWords[256][8];
+};
+
+void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
+
 /// Scratch values rebuildFlight needs for an image `width` wide.
 int64_t flightScratchValues(int width);
 
@@ -81,5 +99,48 @@ using RebuildFlightFunction = void (*)(const FlightFrame& frame, uint32_t* work,
 /// The widest version of rebuildFlight whose extensions are all in
 /// `features`; without AVX-512 that is one portable version.
 RebuildFlightFunction rebuildFlightFor(CpuFeatures features);
+
+// The rebuild band by band: a pixel lands at most 127 rows above or below
+// its own, so once the moving rows down to some row are blended, the work
+// image's rows well above it are done and can be read while they are still
+// in the cache.
+
+/// How far a rebuild done band by band has come, from {} at the start of
+/// a frame: moving rows blended into the work image, and background rows
+/// copied into it ahead of them.
+struct FlightProgress {
+    int rows = 0;
+    int copied = 0;
+};
+
+/// Rows of the work image (from the top) that no moving row after the
+/// first `rows` changes: all of them once every row is blended.
+int flightFinishedRows(const FlightFrame& frame, int rows);
+
+/// The fewest moving rows to blend for the work image's first `finished`
+/// rows to be done (flightFinishedRows of it is at least `finished`).
+int flightRowsToFinish(const FlightFrame& frame, int finished);
+
+/// Background rows in the work image once the first `rows` moving rows are
+/// blended: those their pixels can reach.
+int flightBackgroundRows(const FlightFrame& frame, int rows);
+
+/// Blends moving rows progress.rows to rows - 1 into `work`, copying first
+/// the background rows they can reach, and moves `progress` on. Reads
+/// moving rows progress.rows to rows - 1 and background rows
+/// progress.copied to flightBackgroundRows(frame, rows) - 1 only. Blending
+/// every row in bands from FlightProgress{} gives rebuildFlight's bytes;
+/// `tables` are filled for the frame's phase. Needs what rebuildFlight
+/// needs.
+using RebuildFlightRowsFunction = void (*)(const FlightFrame& frame, const FrameTables& tables,
+                                           uint32_t* work, uint32_t* scratch,
+                                           FlightProgress& progress, int rows);
+
+/// The widest band version whose extensions are all in `features`.
+RebuildFlightRowsFunction rebuildFlightRowsFor(CpuFeatures features);
+
+/// The widest band version this processor runs.
+void rebuildFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                       uint32_t* scratch, FlightProgress& progress, int rows);
 
 } // namespace tavrelle

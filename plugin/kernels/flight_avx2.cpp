@@ -143,10 +143,10 @@ TAVRELLE_AVX2 void blendRow(uint32_t* row, const uint32_t* rule, const FlightRow
 
 } // namespace
 
-TAVRELLE_AVX2 void rebuildFlightAvx2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch) {
-    FrameTables tables;
-    fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRow);
+TAVRELLE_AVX2 void rebuildFlightRowsAvx2(const FlightFrame& frame, const FrameTables& tables,
+                                         uint32_t* work, uint32_t* scratch,
+                                         FlightProgress& progress, int rows) {
+    blendFlightRows(frame, tables, work, scratch, progress, rows, rowTargets, blendRow);
 }
 
 } // namespace tavrelle

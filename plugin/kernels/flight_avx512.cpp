@@ -129,11 +129,10 @@ TAVRELLE_AVX512 void blendRow(uint32_t* row, const uint32_t* rule, const FlightR
 
 } // namespace
 
-TAVRELLE_AVX512 void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work,
-                                         uint32_t* scratch) {
-    FrameTables tables;
-    fillFrameTables(tables, frame);
-    blendFlightRows(frame, tables, work, scratch, rowTargets, blendRow);
+TAVRELLE_AVX512 void rebuildFlightRowsAvx512(const FlightFrame& frame, const FrameTables& tables,
+                                             uint32_t* work, uint32_t* scratch,
+                                             FlightProgress& progress, int rows) {
+    blendFlightRows(frame, tables, work, scratch, progress, rows, rowTargets, blendRow);
 }
 
 } // namespace tavrelle

@@ -13,24 +13,6 @@ namespace tavrelle {
 /// the pixels land.
 void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, int* copied);
 
-/// Per-frame values of the vector versions that depend on one byte of a
-/// rule entry only.
-struct FrameTables {
-    int32_t base; ///< flightBase
-    /// By threshold T: t = max(base - T, 0) in the low half, the weight
-    /// t * 255 / (256 - T) (0..254) in the high half.
-    alignas(64) int32_t steps[256];
-    /// By direction: the cosine in the low half, the sine in the high half
-    /// (both -1024..1024).
-    alignas(64) int32_t turns[256];
-    /// By weight w: the byte pairs (255 - w, w) for four channels.
-    alignas(64) uint64_t weightPairs[256];
-    /// By weight w: 255 - w four times, then w four times.
-    alignas(64) uint16_t weightWords[256][8];
-};
-
-void fillFrameTables(FrameTables& tables, const FlightFrame& frame);
-
 // The AVX2 and AVX-512 versions compute a weight t * 255 / (256 - T) as
 // the truncated single-precision quotient of t * 255 <= 65025 by n = 256 - T
 // (t < n, as the phase is 0..255). Both are exact floats. A whole quotient q
@@ -90,14 +72,19 @@ using RowTargetsFunction = int (*)(const uint32_t* rule, const uint32_t* moving,
 using BlendRowFunction = void (*)(uint32_t* row, const uint32_t* rule, const FlightRow& flights,
                                   int count, const FrameTables& tables);
 
-/// The vector versions' rebuild: row by row, the still pixels and flights
-/// from `rowTargets`, then the flights' blends by `blendRow`.
+/// The vector versions' rebuild of moving rows progress.rows to rows - 1:
+/// row by row, the still pixels and flights from `rowTargets`, then the
+/// flights' blends by `blendRow`.
 void blendFlightRows(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
-                     uint32_t* scratch, RowTargetsFunction rowTargets, BlendRowFunction blendRow);
+                     uint32_t* scratch, FlightProgress& progress, int rows,
+                     RowTargetsFunction rowTargets, BlendRowFunction blendRow);
 
-void rebuildFlightSse2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
-void rebuildFlightAvx2(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
-void rebuildFlightAvx512(const FlightFrame& frame, uint32_t* work, uint32_t* scratch);
+void rebuildFlightRowsSse2(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                           uint32_t* scratch, FlightProgress& progress, int rows);
+void rebuildFlightRowsAvx2(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                           uint32_t* scratch, FlightProgress& progress, int rows);
+void rebuildFlightRowsAvx512(const FlightFrame& frame, const FrameTables& tables, uint32_t* work,
+                             uint32_t* scratch, FlightProgress& progress, int rows);
 #endif
 
 } // namespace tavrelle

@@ -3,6 +3,7 @@
 #include "../buffer.h"
 #include "../image_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -78,33 +79,67 @@ tjs_error TJS_INTF_METHOD tTVP3duniversalTransHandler::startUpdate(tjs_uint64 ti
     return TVP_S_TRUE;
 }
 
+FlightFrame tTVP3duniversalTransHandler::frame() {
+    FlightFrame frame;
+    frame.moving = gather_ ? &secondRows_ : &firstRows_;
+    frame.background = gather_ ? &firstRows_ : &secondRows_;
+    frame.rule = rule_.get();
+    frame.tables = &tables_;
+    frame.width = width_;
+    frame.height = height_;
+    frame.phase = phase_;
+    frame.gather = gather_;
+    return frame;
+}
+
+tjs_error tTVP3duniversalTransHandler::finishRows(const tTVPDivisibleData& region,
+                                                  tjs_int finished) {
+    const FlightFrame flight = frame();
+    const int rows = flightRowsToFinish(flight, finished);
+    iTVPScanLineProvider* moving = gather_ ? region.second : region.first;
+    iTVPScanLineProvider* background = gather_ ? region.first : region.second;
+    ImageRows& movingRows = gather_ ? secondRows_ : firstRows_;
+    ImageRows& backgroundRows = gather_ ? firstRows_ : secondRows_;
+    // Every row the band reads, before it starts: a failing request leaves
+    // the work image as far as it was.
+    tjs_error result = movingRows.fetch(moving, progress_.rows, rows);
+    if (result == TVP_S_OK)
+        result =
+            backgroundRows.fetch(background, progress_.copied, flightBackgroundRows(flight, rows));
+    if (result != TVP_S_OK)
+        return result;
+    rebuildFlightRows(flight, frameTables_, work_.get(), scratch_.get(), progress_, rows);
+    return TVP_S_OK;
+}
+
 tjs_error tTVP3duniversalTransHandler::produceRegion(const tTVPDivisibleData& region) {
     if (stale_) {
-        tjs_error result = firstRows_.fetch(region.first);
-        if (result == TVP_S_OK)
-            result = secondRows_.fetch(region.second);
-        if (result != TVP_S_OK)
-            return result;
-        FlightFrame frame;
-        frame.moving = gather_ ? &secondRows_ : &firstRows_;
-        frame.background = gather_ ? &firstRows_ : &secondRows_;
-        frame.rule = rule_.get();
-        frame.tables = &tables_;
-        frame.width = width_;
-        frame.height = height_;
-        frame.phase = phase_;
-        frame.gather = gather_;
-        rebuildFlight(frame, work_.get(), scratch_.get());
+        fillFrameTables(frameTables_, frame());
+        progress_ = FlightProgress{};
         stale_ = false;
     }
-    for (tjs_int i = 0; i < region.height; ++i) {
-        uint32_t* target = nullptr;
-        const tjs_error result = writableRow(region.destination, region.destinationY + i, target);
-        if (result != TVP_S_OK)
-            return result;
-        std::memcpy(target + region.destinationX,
-                    work_.get() + static_cast<size_t>(region.y + i) * width_ + region.x,
-                    sizeof(uint32_t) * region.width);
+    // Band by band, the region's rows are copied out as soon as they are
+    // done, while they are still in the cache: a frame asked for whole costs
+    // what one asked for in the engine's stripes does.
+    constexpr tjs_int kBandRows = 8;
+    const tjs_int end = region.y + region.height;
+    for (tjs_int y = region.y; y < end;) {
+        if (flightFinishedRows(frame(), progress_.rows) <= y) {
+            const tjs_error result = finishRows(region, std::min(end, y + kBandRows));
+            if (result != TVP_S_OK)
+                return result;
+        }
+        const tjs_int last = std::min<tjs_int>(end, flightFinishedRows(frame(), progress_.rows));
+        for (; y < last; ++y) {
+            uint32_t* target = nullptr;
+            const tjs_error result =
+                writableRow(region.destination, region.destinationY + (y - region.y), target);
+            if (result != TVP_S_OK)
+                return result;
+            std::memcpy(target + region.destinationX,
+                        work_.get() + static_cast<size_t>(y) * width_ + region.x,
+                        sizeof(uint32_t) * region.width);
+        }
     }
     return TVP_S_OK;
 }

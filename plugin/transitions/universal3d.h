@@ -33,14 +33,22 @@ protected:
     tjs_error produceRegion(const tTVPDivisibleData& region) override;
 
 private:
+    /// The frame of the current phase, from the sources' rows fetched last.
+    FlightFrame frame();
+    /// Blends moving rows until the work image's first `finished` rows are
+    /// done, fetching the sources' rows that takes first.
+    tjs_error finishRows(const tTVPDivisibleData& region, tjs_int finished);
+
     std::unique_ptr<uint32_t[]> work_; ///< the frame of the current phase
     tjs_int previousPhase_ = 0;
+    FrameTables frameTables_;             ///< of the current phase
+    FlightProgress progress_;             ///< how far its work image is built
     std::unique_ptr<uint32_t[]> rule_;    ///< direction, distance, threshold per pixel
     std::unique_ptr<uint32_t[]> scratch_; ///< per-row targets and weights of the rebuild
-    bool stale_ = true;
+    bool stale_ = true;                   ///< the phase changed: the work image is to be rebuilt
     bool gather_;
     FlightTables tables_;
-    ImageRows firstRows_; ///< rows of the sources, fetched for each rebuild
+    ImageRows firstRows_; ///< rows of the sources, fetched for each band of the rebuild
     ImageRows secondRows_;
 };
 

@@ -280,6 +280,95 @@ TEST_P(RebuildFlight, ReadsRowsOfAnyLayout) {
     }
 }
 
+/// Rows of a vector that fail the test when one outside the rows allowed
+/// last is read.
+class BandRows final : public RowSource {
+public:
+    BandRows(const std::vector<uint32_t>& pixels, int width) : rows_(pixels, width) {}
+    void allow(int from, int to) {
+        from_ = from;
+        to_ = to;
+    }
+    const uint32_t* row(int y) override {
+        EXPECT_TRUE(y >= from_ && y < to_)
+            << "row " << y << " read, allowed " << from_ << ".." << to_ - 1;
+        return rows_.row(y);
+    }
+
+private:
+    VectorRows rows_;
+    int from_ = 0, to_ = 0;
+};
+
+TEST_P(RebuildFlight, BandsGiveTheWholeFrameAndTheRowsTheySayAreDone) {
+    const RebuildFlightRowsFunction rebuildRows = rebuildFlightRowsFor(features());
+    std::mt19937 random(37);
+    FlightTables tables;
+    fillFlightTables(tables);
+    // Taller than the longest flight (127 rows), so that rows are done
+    // long before the last one is blended.
+    const int w = 29, h = 300;
+    const size_t n = static_cast<size_t>(w) * h;
+    const auto [a, b] = randomImages(n, 38);
+    struct Rule {
+        const char* name;
+        uint32_t entry; ///< 0: random entries
+    };
+    // Threshold 0, distance 255: at the last phase every pixel flies 127
+    // rows straight up (direction 192) or 126 down (direction 64).
+    for (const Rule r : {Rule{"noise", 0}, Rule{"up", 0x0000FFC0u}, Rule{"down", 0x0000FF40u}}) {
+        std::vector<uint32_t> rule(n, r.entry);
+        if (!r.entry)
+            std::generate(rule.begin(), rule.end(), random);
+        BandRows first(a, w), second(b, w);
+        for (const bool gather : {false, true})
+            for (const int phase : {0, 1, 100, 128, 255}) {
+                SCOPED_TRACE(::testing::Message()
+                             << r.name << " gather " << gather << " phase " << phase);
+                BandRows& moving = gather ? second : first;
+                BandRows& background = gather ? first : second;
+                const FlightFrame frame{&moving, &background, rule.data(), &tables,
+                                        w,       h,           phase,       gather};
+                VectorRows plainFirst(a, w), plainSecond(b, w);
+                const FlightFrame plainFrame{gather ? &plainSecond : &plainFirst,
+                                             gather ? &plainFirst : &plainSecond,
+                                             rule.data(),
+                                             &tables,
+                                             w,
+                                             h,
+                                             phase,
+                                             gather};
+                std::vector<uint32_t> expected(n);
+                rebuildFlightReference(plainFrame, expected.data());
+                FrameTables frameTables;
+                fillFrameTables(frameTables, frame);
+                FlightProgress progress;
+                std::vector<uint32_t> work(n, 0xDEADBEEFu), scratch(flightScratchValues(w));
+                while (progress.rows < h) {
+                    // Bands of 0 to 40 rows, single rows among them.
+                    const int rows = std::min<int>(h, progress.rows + random() % 41);
+                    moving.allow(progress.rows, rows);
+                    background.allow(progress.copied, flightBackgroundRows(frame, rows));
+                    rebuildRows(frame, frameTables, work.data(), scratch.data(), progress, rows);
+                    ASSERT_EQ(progress.rows, rows);
+                    ASSERT_EQ(progress.copied, flightBackgroundRows(frame, rows));
+                    const int done = flightFinishedRows(frame, rows);
+                    ASSERT_TRUE(std::equal(work.begin(),
+                                           work.begin() + static_cast<ptrdiff_t>(done) * w,
+                                           expected.begin()))
+                        << "rows 0.." << done - 1 << " said done after " << rows;
+                    // The fewest rows to blend for the rows done.
+                    const int needed = flightRowsToFinish(frame, done);
+                    EXPECT_GE(flightFinishedRows(frame, needed), done);
+                    if (needed > 0) {
+                        EXPECT_LT(flightFinishedRows(frame, needed - 1), done) << needed;
+                    }
+                }
+                EXPECT_EQ(work, expected);
+            }
+    }
+}
+
 TAVRELLE_ALL_VECTOR_LEVELS(RebuildFlight);
 
 #if TAVRELLE_X86
@@ -317,8 +406,9 @@ TEST(BlendFlightRows, FetchesOnlyRuleRowsThatExist) {
         fillFrameTables(frameTables, frame);
         std::vector<uint32_t> work(n), scratch(flightScratchValues(w));
         rowsSeen = {rule.data(), 0};
-        blendFlightRows(frame, frameTables, work.data(), scratch.data(), recordRowTargets,
-                        blendNothing);
+        FlightProgress progress;
+        blendFlightRows(frame, frameTables, work.data(), scratch.data(), progress, h,
+                        recordRowTargets, blendNothing);
         EXPECT_EQ(rowsSeen.rows, h);
     }
 }

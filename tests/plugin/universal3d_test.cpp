@@ -262,6 +262,51 @@ TEST_F(UniversalTest, RegionsReuseTheFrameOfTheirPhase) {
     EXPECT_EQ(destination.picture(), whole);
 }
 
+TEST_F(UniversalTest, FramesAreBuiltAsFarAsTheRegionsAskFor) {
+    // Taller than the longest flight (127 rows): the top rows of a frame are
+    // done, and given out, long before its last rows are built.
+    const int w = 23, h = 300;
+    const Picture a = randomPicture(w, h, 40), b = randomPicture(w, h, 41);
+    const Picture rule = randomPicture(w, h, 42);
+    for (const bool gather : {false, true}) {
+        SCOPED_TRACE(gather ? "gather" : "scatter");
+        auto run = startRule(rule, nullptr, gather ? "CENTER" : nullptr);
+        run->handler()->startUpdate(0); // the clock starts at tick 0
+        HostImage first(a), second(b);
+        // Stripes from the top: each source row is asked for once a frame.
+        for (const int phase : {60, 200}) {
+            first.resetRowReads();
+            second.resetRowReads();
+            EXPECT_EQ(renderFrame(*run, phase, first, second, 8),
+                      expectedFrame(a, b, rule, phase, gather))
+                << "phase " << phase;
+            EXPECT_EQ(first.rowReads(), h);
+            EXPECT_EQ(second.rowReads(), h);
+        }
+        // Regions in any order: the bottom first, then the top.
+        const Picture expected = expectedFrame(a, b, rule, 130, gather);
+        HostImage destination(w, h);
+        run->handler()->startUpdate(130);
+        for (const int top : {290, 150, 0, 8, 151, 299})
+            ASSERT_EQ(run->region(first, second, destination, 0, top, w, 1, 0, top), 0);
+        run->region(first, second, destination, 0, 0, w, h, 0, 0);
+        EXPECT_EQ(destination.picture(), expected);
+        // A source row that cannot be read ends the region with the failure;
+        // asked again, the frame goes on from where it stopped.
+        for (const bool failFirst : {true, false}) {
+            SCOPED_TRACE(failFirst ? "first fails" : "second fails");
+            const int phase = failFirst ? 140 : 150;
+            ProbeImage probeFirst(a), probeSecond(b), target(w, h);
+            (failFirst ? probeFirst : probeSecond).failRow(250, -5);
+            run->handler()->startUpdate(phase);
+            EXPECT_EQ(run->region(probeFirst, probeSecond, target, 0, 0, w, h, 0, 0), -5);
+            (failFirst ? probeFirst : probeSecond).clearFailures();
+            ASSERT_EQ(run->region(probeFirst, probeSecond, target, 0, 0, w, h, 0, 0), 0);
+            EXPECT_EQ(target.picture(), expectedFrame(a, b, rule, phase, gather));
+        }
+    }
+}
+
 TEST_F(UniversalTest, RuleImageIsAskedAtTheSourceSizeWithItsKey) {
     auto run = startRule(randomPicture(12, 7, 17));
     ASSERT_EQ(loader_.requests().size(), 1u);
