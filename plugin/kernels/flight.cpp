@@ -71,7 +71,8 @@ int64_t reachDown(const FlightFrame& frame) {
     return (1024 * 255 * static_cast<int64_t>(std::max(flightBase(frame), 0))) >> 19;
 }
 
-/// Rows a pixel can move up: the same bound, floored toward minus infinity.
+/// Rows a pixel can move up: the same bound rounded up, as the shift floors
+/// a move up toward minus infinity (127 rows at most).
 int64_t reachUp(const FlightFrame& frame) {
     return (1024 * 255 * static_cast<int64_t>(std::max(flightBase(frame), 0)) + (1 << 19) - 1) >>
            19;
