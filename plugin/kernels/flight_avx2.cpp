@@ -21,15 +21,14 @@ struct Targets {
     __m256i targets, weights, flying, still;
 };
 
-TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, int height,
-                                       const FrameTables& tables) {
+TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, __m256i columns, __m256i base, int y,
+                                       int width, int height, const FrameTables& tables) {
     const __m256i bytes = _mm256_set1_epi32(0xFF);
     const __m256i threshold = _mm256_and_si256(_mm256_srli_epi32(entry, 16), bytes);
     const __m256i direction = _mm256_and_si256(entry, bytes);
     const __m256i distance = _mm256_and_si256(_mm256_srli_epi32(entry, 8), bytes);
     // t = max(base - T, 0), 0..255.
-    const __m256i t = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(tables.base), threshold),
-                                       _mm256_setzero_si256());
+    const __m256i t = _mm256_max_epi32(_mm256_sub_epi32(base, threshold), _mm256_setzero_si256());
     const __m256i turn = _mm256_i32gather_epi32(tables.turns, direction, 4);
     // D * t (0..65025): both in the low 16 bits, the high halves 0.
     const __m256i reach = _mm256_madd_epi16(distance, t);
@@ -38,8 +37,7 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
     // |table * D * t| < 2^27; the arithmetic shift is the floor division.
     const __m256i dx = _mm256_srai_epi32(_mm256_mullo_epi32(cosine, reach), 19);
     const __m256i dy = _mm256_srai_epi32(_mm256_mullo_epi32(sine, reach), 19);
-    const __m256i tx = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(x)), dx);
+    const __m256i tx = _mm256_add_epi32(columns, dx);
     const __m256i ty = _mm256_add_epi32(_mm256_set1_epi32(y), dy);
     const __m256i none = _mm256_set1_epi32(-1);
     const __m256i zero = _mm256_setzero_si256();
@@ -64,33 +62,33 @@ TAVRELLE_AVX2 inline Targets targetsOf(__m256i entry, int x, int y, int width, i
 }
 
 /// For each set of eight lanes (a bit each), the set lanes' indices in
-/// order, three bits each from the lowest: the permute that packs them.
+/// order, a byte each from the lowest: the permute that packs them.
 struct PackingTable {
-    uint32_t order[256];
+    uint64_t order[256];
     constexpr PackingTable() : order() {
         for (int mask = 0; mask < 256; ++mask) {
             int n = 0;
             for (int lane = 0; lane < 8; ++lane)
                 if (mask >> lane & 1)
-                    order[mask] |= static_cast<uint32_t>(lane) << (3 * n++);
+                    order[mask] |= static_cast<uint64_t>(lane) << (8 * n++);
         }
     }
 };
 constexpr PackingTable kPacking;
 
-/// The still pixels and flights of the eight pixels x..x + 7 (entries,
-/// colours and work pixels given): the still colours into `work`, the
-/// flights after the `count` in `flights`, whose arrays must hold 8 more.
-TAVRELLE_AVX2 inline int eightTargets(__m256i entry, __m256i colours, uint32_t* work, int x, int y,
-                                      int width, int height, const FrameTables& tables,
-                                      const FlightRow& flights, int count) {
-    const Targets t = targetsOf(entry, x, y, width, height, tables);
+/// The still pixels and flights of the eight pixels in `columns` (entries,
+/// colours and work pixels given; `base` is tables.base in every lane): the
+/// still colours into `work`, the flights after the `count` in `flights`,
+/// whose arrays must hold 8 more.
+TAVRELLE_AVX2 inline int eightTargets(__m256i entry, __m256i colours, uint32_t* work,
+                                      __m256i columns, __m256i base, int y, int width, int height,
+                                      const FrameTables& tables, const FlightRow& flights,
+                                      int count) {
+    const Targets t = targetsOf(entry, columns, base, y, width, height, tables);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(work), t.still, colours);
     const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(t.flying));
-    const __m256i order = _mm256_and_si256(
-        _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kPacking.order[mask])),
-                          _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21)),
-        _mm256_set1_epi32(7));
+    const __m256i order = _mm256_cvtepu8_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPacking.order[mask])));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(flights.targets + count),
                         _mm256_permutevar8x32_epi32(t.targets, order));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(flights.weights + count),
@@ -104,13 +102,22 @@ TAVRELLE_AVX2 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint3
                              int width, int height, const FrameTables& tables,
                              const FlightRow& flights, const uint32_t* ruleAhead) {
     int count = 0, x = 0;
+    // Copies the compiler keeps in registers: the stores below may not
+    // change them.
+    const FlightRow out = flights;
+    const __m256i base = _mm256_set1_epi32(tables.base);
+    // Without a row ahead, the row's own lines are asked for again: a
+    // request that costs less than a test each time.
+    const uint32_t* ahead = ruleAhead ? ruleAhead : rule;
+    __m256i columns = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // count <= x: the flights of the eight pixels fit into the arrays.
     for (; x + 8 <= width; x += 8) {
         if (x % 16 == 0)
-            fetchLine(ruleAhead, x);
+            __builtin_prefetch(ahead + x, 0, 3);
         count = eightTargets(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x)),
                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moving + x)),
-                             workRow + x, x, y, width, height, tables, flights, count);
+                             workRow + x, columns, base, y, width, height, tables, out, count);
+        columns = _mm256_add_epi32(columns, _mm256_set1_epi32(8));
     }
     if (x < width) {
         // The row's last pixels, through copies.
@@ -126,7 +133,7 @@ TAVRELLE_AVX2 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint3
         const FlightRow tail{targets, weights, pixels};
         const int more = eightTargets(_mm256_load_si256(reinterpret_cast<const __m256i*>(entries)),
                                       _mm256_load_si256(reinterpret_cast<const __m256i*>(colours)),
-                                      work, x, y, width, height, tables, tail, 0);
+                                      work, columns, base, y, width, height, tables, tail, 0);
         std::copy(work, work + n, workRow + x);
         std::copy(targets, targets + more, flights.targets + count);
         std::copy(weights, weights + more, flights.weights + count);

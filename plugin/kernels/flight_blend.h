@@ -57,12 +57,7 @@ inline __attribute__((always_inline)) void blendRowWith(uint32_t* row, const uin
         uint32_t& target = row[targets[i]];
         target = blend.one(pixels[i], target, weight);
     };
-    int i = 0;
-    for (; i + 2 <= count; i += 2) {
-        if (i + kAhead < count)
-            __builtin_prefetch(row + targets[i + kAhead], 1, 3);
-        if (i + kAhead + 1 < count)
-            __builtin_prefetch(row + targets[i + kAhead + 1], 1, 3);
+    auto blendPair = [&](int i) __attribute__((always_inline)) {
         const int32_t t0 = targets[i], t1 = targets[i + 1];
         const uint32_t w0 = weights[i], w1 = weights[i + 1];
         if (((w0 | w1) & kFlightSameRowAhead) == 0 && t0 != t1) {
@@ -71,7 +66,17 @@ inline __attribute__((always_inline)) void blendRowWith(uint32_t* row, const uin
             blendOne(i);
             blendOne(i + 1);
         }
+    };
+    int i = 0;
+    // Pairs while the targets kAhead flights on exist, asking for those,
+    // then the rest.
+    for (; i + kAhead + 2 <= count; i += 2) {
+        __builtin_prefetch(row + targets[i + kAhead], 1, 3);
+        __builtin_prefetch(row + targets[i + kAhead + 1], 1, 3);
+        blendPair(i);
     }
+    for (; i + 2 <= count; i += 2)
+        blendPair(i);
     if (i < count)
         blendOne(i);
 }
