@@ -40,8 +40,9 @@ private:
     tjs_int pitch_ = 0; ///< bytes, negative for bottom-up images
 };
 
-/// Rows 0 to height - 1 of an engine image, all fetched before a kernel
-/// reads any, so that a failing request ends the call before work starts.
+/// Rows of an engine image (0 to height - 1), fetched before a kernel
+/// reads them, so that a failing request ends the call before the work that
+/// needs them starts.
 class ImageRows final : public RowSource {
 public:
     /// Room for `height` row pointers (see allocated()).

@@ -64,7 +64,7 @@ tjs_error tTVP3duniversalTransHandler::readRule(iTVPScanLineProvider* rule, bool
 }
 
 bool tTVP3duniversalTransHandler::indexable(tjs_int width, tjs_int height) {
-    // rebuildFlight tests every target in 64 bits and keeps those inside as
+    // The rebuild tests every target in 64 bits and keeps those inside as
     // 32-bit indices: it needs fewer than 2^31 pixels. (The
     // buffers, below 2^32 bytes each, hold fewer than 2^30; asking here
     // refuses larger sizes before any rule image is loaded.)
