@@ -72,7 +72,8 @@ int64_t reachDown(const FlightFrame& frame) {
 }
 
 /// Rows a pixel can move up: the same bound rounded up, as the shift floors
-/// a move up toward minus infinity (127 rows at most).
+/// a move up toward minus infinity (128 at most; the tables' sines, 1023 at
+/// most in size, move a pixel 127 rows).
 int64_t reachUp(const FlightFrame& frame) {
     return (1024 * 255 * static_cast<int64_t>(std::max(flightBase(frame), 0)) + (1 << 19) - 1) >>
            19;

@@ -73,7 +73,10 @@ bool tTVP3duniversalTransHandler::indexable(tjs_int width, tjs_int height) {
 
 tjs_error TJS_INTF_METHOD tTVP3duniversalTransHandler::startUpdate(tjs_uint64 tick) {
     advanceClock(tick);
-    if (phase_ != previousPhase_)
+    // A frame left unfinished by the last update starts again, so that
+    // every frame comes from the images of one update; a finished one is
+    // kept while the phase stays.
+    if (phase_ != previousPhase_ || progress_.rows < height_)
         stale_ = true;
     previousPhase_ = phase_;
     return TVP_S_TRUE;
@@ -119,8 +122,8 @@ tjs_error tTVP3duniversalTransHandler::produceRegion(const tTVPDivisibleData& re
         stale_ = false;
     }
     // Band by band, the region's rows are copied out as soon as they are
-    // done, while they are still in the cache: a frame asked for whole costs
-    // what one asked for in the engine's stripes does.
+    // done, while they are still in the cache: a frame asked for whole does
+    // the work of one asked for in the engine's stripes.
     constexpr tjs_int kBandRows = 8;
     const tjs_int end = region.y + region.height;
     for (tjs_int y = region.y; y < end;) {

@@ -39,7 +39,8 @@ private:
     /// done, fetching the sources' rows that takes first.
     tjs_error finishRows(const tTVPDivisibleData& region, tjs_int finished);
 
-    std::unique_ptr<uint32_t[]> work_; ///< the frame of the current phase
+    /// The frame of the current phase, built as far as progress_ says.
+    std::unique_ptr<uint32_t[]> work_;
     tjs_int previousPhase_ = 0;
     FrameTables frameTables_;             ///< of the current phase
     FlightProgress progress_;             ///< how far its work image is built

@@ -289,8 +289,39 @@ TEST_F(UniversalTest, FramesAreBuiltAsFarAsTheRegionsAskFor) {
         run->handler()->startUpdate(130);
         for (const int top : {290, 150, 0, 8, 151, 299})
             ASSERT_EQ(run->region(first, second, destination, 0, top, w, 1, 0, top), 0);
-        run->region(first, second, destination, 0, 0, w, h, 0, 0);
+        ASSERT_EQ(run->region(first, second, destination, 0, 0, w, h, 0, 0), 0);
         EXPECT_EQ(destination.picture(), expected);
+        // The top stripe alone: only the rows that can land on it are read.
+        // At base t (the phase, or 255 - phase in a gather) a pixel moves up
+        // by at most 1024 * 255 * t / 2^19 rounded up, down by that rounded
+        // down.
+        const int phase = 90, t = gather ? 255 - phase : phase;
+        const int up = (1024 * 255 * t + (1 << 19) - 1) >> 19, down = (1024 * 255 * t) >> 19;
+        HostImage& moving = gather ? second : first;
+        HostImage& background = gather ? first : second;
+        moving.resetRowReads();
+        background.resetRowReads();
+        HostImage top(w, h);
+        run->handler()->startUpdate(phase);
+        ASSERT_EQ(run->region(first, second, top, 0, 0, w, 8, 0, 0), 0);
+        EXPECT_EQ(moving.rowReads(), 8 + up);
+        EXPECT_EQ(background.rowReads(), 8 + up + down);
+        // The next update at the same phase builds that unfinished frame
+        // again, from its own images.
+        first.assign(b);
+        second.assign(a);
+        run->handler()->startUpdate(phase);
+        HostImage rest(w, h);
+        ASSERT_EQ(run->region(first, second, rest, 0, 8, w, h - 8, 0, 8), 0);
+        const Picture swapped = expectedFrame(b, a, rule, phase, gather),
+                      restPicture = rest.picture();
+        int wrong = 0;
+        for (int y = 8; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += restPicture.at(x, y) != swapped.at(x, y);
+        EXPECT_EQ(wrong, 0);
+        first.assign(a);
+        second.assign(b);
         // A source row that cannot be read ends the region with the failure;
         // asked again, the frame goes on from where it stopped.
         for (const bool failFirst : {true, false}) {
