@@ -15,7 +15,7 @@ namespace {
 
 /// Eight pixels' targets, as indices from their row's first pixel, and
 /// weights (with kFlightSameRowAhead), from their rule entries: the pixels
-/// x..x + 7 of row y; which of them fly and land inside the image, and
+/// in `columns` of row y; which of them fly and land inside the image, and
 /// which stay still.
 struct Targets {
     __m256i targets, weights, flying, still;
@@ -106,8 +106,8 @@ TAVRELLE_AVX2 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint3
     // change them.
     const FlightRow out = flights;
     const __m256i base = _mm256_set1_epi32(tables.base);
-    // Without a row ahead, the row's own lines are asked for again: a
-    // request that costs less than a test each time.
+    // Without a row ahead, the row's own lines are asked for again, so the
+    // loop needs no test for it.
     const uint32_t* ahead = ruleAhead ? ruleAhead : rule;
     __m256i columns = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // count <= x: the flights of the eight pixels fit into the arrays.

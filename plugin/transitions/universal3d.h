@@ -46,7 +46,9 @@ private:
     FlightProgress progress_;             ///< how far its work image is built
     std::unique_ptr<uint32_t[]> rule_;    ///< direction, distance, threshold per pixel
     std::unique_ptr<uint32_t[]> scratch_; ///< per-row targets and weights of the rebuild
-    bool stale_ = true;                   ///< the phase changed: the work image is to be rebuilt
+    /// The phase changed, or the last update left the frame unfinished: the
+    /// work image is to be built again.
+    bool stale_ = true;
     bool gather_;
     FlightTables tables_;
     ImageRows firstRows_; ///< rows of the sources, fetched for each band of the rebuild

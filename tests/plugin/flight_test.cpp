@@ -95,7 +95,8 @@ TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
     fillFlightTables(tables);
     for (int trial = 0; trial < 24; ++trial) {
         // Odd and even sizes, single rows and columns, widths of whole
-        // vectors.
+        // vectors, and rows of more flights than the blends ask for ahead
+        // (256; rows whose threshold the phase has passed all fly).
         int w = 1 + random() % 300, h = 1 + random() % 200;
         if (trial == 1)
             w = 1;
@@ -103,6 +104,8 @@ TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
             h = 1;
         if (trial == 3)
             w = 64;
+        if (trial == 4)
+            w = 517;
         const size_t n = static_cast<size_t>(w) * h;
         std::vector<uint32_t> a(n), b(n), rule(n);
         for (size_t i = 0; i < n; ++i) {

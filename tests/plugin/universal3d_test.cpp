@@ -291,7 +291,8 @@ TEST_F(UniversalTest, FramesAreBuiltAsFarAsTheRegionsAskFor) {
             ASSERT_EQ(run->region(first, second, destination, 0, top, w, 1, 0, top), 0);
         ASSERT_EQ(run->region(first, second, destination, 0, 0, w, h, 0, 0), 0);
         EXPECT_EQ(destination.picture(), expected);
-        // The top stripe alone: only the rows that can land on it are read.
+        // The top stripe alone: only the moving rows that can land on it are
+        // read, and the background rows those can reach.
         // At base t (the phase, or 255 - phase in a gather) a pixel moves up
         // by at most 1024 * 255 * t / 2^19 rounded up, down by that rounded
         // down.
