@@ -33,7 +33,8 @@ protected:
     tjs_error produceRegion(const tTVPDivisibleData& region) override;
 
 private:
-    /// The frame of the current phase, from the sources' rows fetched last.
+    /// What the current phase's frame is built from: the sources' rows
+    /// fetched last, the rule map and the phase.
     FlightFrame frame();
     /// Blends moving rows until the work image's first `finished` rows are
     /// done, fetching the sources' rows that takes first.
@@ -45,7 +46,7 @@ private:
     FrameTables frameTables_;             ///< of the current phase
     FlightProgress progress_;             ///< how far its work image is built
     std::unique_ptr<uint32_t[]> rule_;    ///< direction, distance, threshold per pixel
-    std::unique_ptr<uint32_t[]> scratch_; ///< per-row targets and weights of the rebuild
+    std::unique_ptr<uint32_t[]> scratch_; ///< a row's flights (targets, weights, colours)
     /// The phase changed, or the last update left the frame unfinished: the
     /// work image is to be built again.
     bool stale_ = true;
