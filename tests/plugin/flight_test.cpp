@@ -86,6 +86,20 @@ std::pair<std::vector<uint32_t>, std::vector<uint32_t>> randomImages(size_t n, u
     return {a, b};
 }
 
+/// The frame of `phase` between images `first` and `second`: the first
+/// flies off (scatter), or the second flies in (gather).
+FlightFrame frameBetween(RowSource& first, RowSource& second, const std::vector<uint32_t>& rule,
+                         const FlightTables& tables, int w, int h, int phase, bool gather) {
+    return FlightFrame{gather ? &second : &first,
+                       gather ? &first : &second,
+                       rule.data(),
+                       &tables,
+                       w,
+                       h,
+                       phase,
+                       gather};
+}
+
 class RebuildFlight : public VectorLevelTest {};
 
 TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
@@ -122,14 +136,7 @@ TEST_P(RebuildFlight, MatchesThePlainRebuildBitForBit) {
         VectorRows first(a, w), second(b, w);
         for (bool gather : {false, true})
             for (int phase : {0, 1, 64, 127, 200, 254, 255}) {
-                FlightFrame frame{gather ? &second : &first,
-                                  gather ? &first : &second,
-                                  rule.data(),
-                                  &tables,
-                                  w,
-                                  h,
-                                  phase,
-                                  gather};
+                FlightFrame frame = frameBetween(first, second, rule, tables, w, h, phase, gather);
                 // A guard pixel after the frame, which no version may touch.
                 std::vector<uint32_t> plain(n + 1, 0x6A6A6A6Au), quick(n + 1, 0x6A6A6A6Au);
                 rebuildFlightReference(frame, plain.data());
@@ -191,14 +198,8 @@ TEST_P(RebuildFlight, EveryWeightAndDirectionAtEveryPhase) {
     auto everyPhase = [&](const char* setting, auto&& settingScope) {
         for (bool gather : {false, true})
             for (int phase = 0; phase < 256; ++phase) {
-                const FlightFrame frame{gather ? &second : &first,
-                                        gather ? &first : &second,
-                                        rule.data(),
-                                        &tables,
-                                        w,
-                                        h,
-                                        phase,
-                                        gather};
+                const FlightFrame frame =
+                    frameBetween(first, second, rule, tables, w, h, phase, gather);
                 rebuildFlightReference(frame, plain.data());
                 std::fill(quick.begin(), quick.end(), 0x6A6A6A6Au);
                 {
@@ -330,17 +331,11 @@ TEST_P(RebuildFlight, BandsGiveTheWholeFrameAndTheRowsTheySayAreDone) {
                              << r.name << " gather " << gather << " phase " << phase);
                 BandRows& moving = gather ? second : first;
                 BandRows& background = gather ? first : second;
-                const FlightFrame frame{&moving, &background, rule.data(), &tables,
-                                        w,       h,           phase,       gather};
+                const FlightFrame frame =
+                    frameBetween(first, second, rule, tables, w, h, phase, gather);
                 VectorRows plainFirst(a, w), plainSecond(b, w);
-                const FlightFrame plainFrame{gather ? &plainSecond : &plainFirst,
-                                             gather ? &plainFirst : &plainSecond,
-                                             rule.data(),
-                                             &tables,
-                                             w,
-                                             h,
-                                             phase,
-                                             gather};
+                const FlightFrame plainFrame =
+                    frameBetween(plainFirst, plainSecond, rule, tables, w, h, phase, gather);
                 std::vector<uint32_t> expected(n);
                 rebuildFlightReference(plainFrame, expected.data());
                 FrameTables frameTables;
