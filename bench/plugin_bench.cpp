@@ -10,6 +10,7 @@
 #include "kernels/box_blur.h"
 #include "kernels/crossfade.h"
 #include "kernels/flight.h"
+#include "kernels/row_copy.h"
 #include "platform.h"
 #include "transition_run.h"
 
@@ -145,6 +146,39 @@ const TransitionSetting kUniversal{"3duniversal", {}, true};
 
 // Each transition's frame whole and, in ...InStripes, in bands of range(2)
 // rows.
+
+/// The rows of one frame copied from two images in three orders, with the
+/// copy "scanline" uses, asking for the next row it copies from the same
+/// image as it goes. range(2): 0, every row from the first image; 1, the
+/// upper half from the first image and the lower half from the second, so
+/// that each image is read from one place onwards; 2, even rows from the
+/// first image and odd rows from the second, so that each image is read a
+/// row at a time with a row left out between. The same bytes are copied in
+/// each order. A "scanline" frame reads every row of both images in
+/// stretches, each image a stretch at a time with gaps between.
+void BM_TwoImageRows(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int order = static_cast<int>(state.range(2));
+    const Picture first = noise(w, h, 1), second = noise(w, h, 2);
+    std::vector<uint32_t> out(first.pixels.size());
+    const auto fromSecond = [&](int y) {
+        return order == 1 ? y >= h / 2 : order == 2 && y % 2 == 1;
+    };
+    const tavrelle::CopyRowFunction copy = tavrelle::copyRowFor(chosen().features());
+    for (auto _ : state) {
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* source = (fromSecond(y) ? second : first).pixels.data();
+            const size_t offset = static_cast<size_t>(y) * w;
+            // The next row this order copies from the same image.
+            const int next = order == 1 && y + 1 == h / 2 ? h : y + (order == 2 ? 2 : 1);
+            copy(source + offset, out.data() + offset, w,
+                 next < h ? source + static_cast<size_t>(next) * w : nullptr);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
 
 /// A "scanline" frame at a mid phase.
 void BM_ScanLineFrame(benchmark::State& state) {
@@ -318,6 +352,13 @@ void stripeSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond);
 }
 
+/// Frame sizes with the three orders of BM_TwoImageRows.
+void rowOrders(benchmark::internal::Benchmark* b) {
+    for (int order = 0; order < 3; ++order)
+        b->Args({1024, 768, order})->Args({1920, 1080, order});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 void ruleSizes(benchmark::internal::Benchmark* b) {
     for (int all : {0, 1})
         b->Args({1024, 768, all})->Args({1920, 1080, all});
@@ -325,6 +366,7 @@ void ruleSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_MemcpyFrame)->Apply(frameSizes);
+BENCHMARK(BM_TwoImageRows)->Apply(rowOrders);
 BENCHMARK(BM_ScanLineFrame)->Apply(frameSizes);
 BENCHMARK(BM_ScanLineFrameInStripes)->Apply(stripeSizes);
 BENCHMARK(BM_CrossFadeFrame)->Apply(frameSizes);
