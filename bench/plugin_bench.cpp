@@ -151,11 +151,11 @@ const TransitionSetting kUniversal{"3duniversal", {}, true};
 /// copy "scanline" uses, asking for the next row it copies from the same
 /// image as it goes. range(2): 0, every row from the first image; 1, the
 /// upper half from the first image and the lower half from the second, so
-/// that each image is read from one place onwards; 2, even rows from the
+/// that each image is read in one unbroken block; 2, even rows from the
 /// first image and odd rows from the second, so that each image is read a
-/// row at a time with a row left out between. The same bytes are copied in
-/// each order. A "scanline" frame reads every row of both images in
-/// stretches, each image a stretch at a time with gaps between.
+/// row at a time with a row left out between. As many bytes are copied in
+/// each order. A "scanline" frame reads a stretch of every row of each
+/// image, so each image is read a stretch at a time with gaps between.
 void BM_TwoImageRows(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int order = static_cast<int>(state.range(2));
