@@ -300,8 +300,11 @@ TAVRELLE_SSE2 int rowTargetsScalar(const uint32_t* rule, const uint32_t* moving,
                                    int width, int height, const FrameTables& tables,
                                    const FlightRow& flights, const uint32_t* ruleAhead) {
     for (int x = 0; x < width; ++x) {
-        if (x % 16 == 0)
+        if (x % 16 == 0) {
             fetchLine(ruleAhead, x);
+            if (x + kFlightMovingAhead < width)
+                __builtin_prefetch(moving + x + kFlightMovingAhead, 0, 3);
+        }
         const uint32_t entry = rule[x];
         const int32_t step = tables.steps[(entry >> 16) & 0xFF];
         const int32_t turn = tables.turns[entry & 0xFF];

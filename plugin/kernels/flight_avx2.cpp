@@ -112,8 +112,11 @@ TAVRELLE_AVX2 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint3
     __m256i columns = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // count <= x: the flights of the eight pixels fit into the arrays.
     for (; x + 8 <= width; x += 8) {
-        if (x % 16 == 0)
+        if (x % 16 == 0) {
             __builtin_prefetch(ahead + x, 0, 3);
+            if (x + kFlightMovingAhead < width)
+                __builtin_prefetch(moving + x + kFlightMovingAhead, 0, 3);
+        }
         count = eightTargets(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x)),
                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moving + x)),
                              workRow + x, columns, base, y, width, height, tables, out, count);

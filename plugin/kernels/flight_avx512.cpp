@@ -94,6 +94,8 @@ TAVRELLE_AVX512 int rowTargets(const uint32_t* rule, const uint32_t* moving, uin
     int count = 0;
     for (int x = 0; x < width; x += 16) {
         fetchLine(ruleAhead, x);
+        if (x + kFlightMovingAhead < width)
+            __builtin_prefetch(moving + x + kFlightMovingAhead, 0, 3);
         const __mmask16 lanes = lanesFrom(x, width);
         const __m512i entry = _mm512_maskz_loadu_epi32(lanes, rule + x);
         const __m512i colours = _mm512_maskz_loadu_epi32(lanes, moving + x);

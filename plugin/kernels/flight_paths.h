@@ -28,6 +28,11 @@ void copyFlightBackgroundAhead(const FlightFrame& frame, uint32_t* work, int y, 
 /// targets' step waited on the rule's loads.
 constexpr int kFlightRuleAhead = 2;
 
+/// How many pixels ahead in its row the rebuild asks the processor to fetch
+/// the moving image's colours: with the processor's own read-ahead alone the
+/// targets' step waited on them as on the rule's.
+constexpr int kFlightMovingAhead = 256;
+
 /// Marks, in a FlightRow weight, a pixel that lands further right in its
 /// own row: it must not land on a still pixel there (see RowTargetsFunction).
 constexpr uint32_t kFlightSameRowAhead = 0x100;
@@ -55,7 +60,8 @@ inline bool flightStill(uint32_t entry, int base) {
 /// returns how many; a version that leaves still pixels out of the list
 /// puts their colours into `workRow`, the work image's row y, instead.
 /// Asks meanwhile for `ruleAhead`, the rule row kFlightRuleAhead below
-/// (nullptr: none).
+/// (nullptr: none), and for the colours kFlightMovingAhead pixels further
+/// on in `moving` (as far as the row goes).
 ///
 /// The still pixels may be put in place before the row's flights land:
 /// what lands on a still pixel's place from an earlier row, or from the
