@@ -299,27 +299,29 @@ TAVRELLE_SSE2 void blendRowSse2(uint32_t* row, const uint32_t* rule, const Fligh
 TAVRELLE_SSE2 int rowTargetsScalar(const uint32_t* rule, const uint32_t* moving, uint32_t*, int y,
                                    int width, int height, const FrameTables& tables,
                                    const FlightRow& flights, const uint32_t* ruleAhead) {
-    for (int x = 0; x < width; ++x) {
-        if (x % 16 == 0) {
-            fetchLine(ruleAhead, x);
-            if (x + kFlightMovingAhead < width)
-                __builtin_prefetch(moving + x + kFlightMovingAhead, 0, 3);
+    // Sixteen pixels (a line of each row) at a time, asking for the lines
+    // ahead once for each.
+    for (int line = 0; line < width; line += 16) {
+        fetchLine(ruleAhead, line);
+        if (line + kFlightMovingAhead < width)
+            __builtin_prefetch(moving + line + kFlightMovingAhead, 0, 3);
+        for (int x = line, end = std::min(line + 16, width); x < end; ++x) {
+            const uint32_t entry = rule[x];
+            const int32_t step = tables.steps[(entry >> 16) & 0xFF];
+            const int32_t turn = tables.turns[entry & 0xFF];
+            const int32_t reach = static_cast<int32_t>((entry >> 8) & 0xFF) * (step & 0xFFFF);
+            const int32_t cosine = static_cast<int16_t>(turn & 0xFFFF);
+            const int32_t sine = turn >> 16;
+            // |table * D * t| < 2^27; the arithmetic shift is the floor division.
+            const int dx = (cosine * reach) >> 19, dy = (sine * reach) >> 19;
+            const int tx = x + dx, ty = y + dy;
+            const bool inside = (static_cast<unsigned>(tx) < static_cast<unsigned>(width)) &
+                                (static_cast<unsigned>(ty) < static_cast<unsigned>(height));
+            // For a target inside, |dy * width + tx| < width * height < 2^31.
+            flights.targets[x] = inside ? dy * width + tx : x;
+            flights.weights[x] = inside ? static_cast<uint32_t>(step) >> 16 : 255;
+            flights.pixels[x] = moving[x];
         }
-        const uint32_t entry = rule[x];
-        const int32_t step = tables.steps[(entry >> 16) & 0xFF];
-        const int32_t turn = tables.turns[entry & 0xFF];
-        const int32_t reach = static_cast<int32_t>((entry >> 8) & 0xFF) * (step & 0xFFFF);
-        const int32_t cosine = static_cast<int16_t>(turn & 0xFFFF);
-        const int32_t sine = turn >> 16;
-        // |table * D * t| < 2^27; the arithmetic shift is the floor division.
-        const int dx = (cosine * reach) >> 19, dy = (sine * reach) >> 19;
-        const int tx = x + dx, ty = y + dy;
-        const bool inside = (static_cast<unsigned>(tx) < static_cast<unsigned>(width)) &
-                            (static_cast<unsigned>(ty) < static_cast<unsigned>(height));
-        // For a target inside, |dy * width + tx| < width * height < 2^31.
-        flights.targets[x] = inside ? dy * width + tx : x;
-        flights.weights[x] = inside ? static_cast<uint32_t>(step) >> 16 : 255;
-        flights.pixels[x] = moving[x];
     }
     return width;
 }

@@ -106,8 +106,8 @@ TAVRELLE_AVX2 int rowTargets(const uint32_t* rule, const uint32_t* moving, uint3
     // change them.
     const FlightRow out = flights;
     const __m256i base = _mm256_set1_epi32(tables.base);
-    // Without a row ahead, the row's own lines are asked for again, so the
-    // loop needs no test for it.
+    // Without a rule row ahead, the row's own lines are asked for again, so
+    // the loop needs no test for a missing row.
     const uint32_t* ahead = ruleAhead ? ruleAhead : rule;
     __m256i columns = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // count <= x: the flights of the eight pixels fit into the arrays.
