@@ -13,6 +13,7 @@
 #include "kernels/row_copy.h"
 #include "platform.h"
 #include "transition_run.h"
+#include "transitions/scanline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -173,6 +174,37 @@ void BM_TwoImageRows(benchmark::State& state) {
             const int next = order == 1 && y + 1 == h / 2 ? h : y + (order == 2 ? 2 : 1);
             copy(source + offset, out.data() + offset, w,
                  next < h ? source + static_cast<size_t>(next) * w : nullptr);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, w, h);
+}
+
+/// The rows of a "scanline" frame at the mid phase of BM_ScanLineFrame
+/// (tick 400 of 1000, phase 102) put together by the frame's own row
+/// function straight from two images, without the engine's row requests:
+/// what the frame costs without the handler and the host.
+void BM_ScanLineRows(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const Picture first = noise(w, h, 1), second = noise(w, h, 2);
+    std::vector<uint32_t> out(first.pixels.size());
+    const int split = static_cast<int>(static_cast<int64_t>(w) * 102 / 255);
+    const tavrelle::CopyRowFunction copy = tavrelle::copyRowFor(chosen().features());
+    const auto row = [w](const Picture& picture, int y) {
+        return picture.pixels.data() + static_cast<size_t>(y) * w;
+    };
+    for (auto _ : state) {
+        for (int y = 0; y < h; ++y) {
+            tavrelle::ScanLineRows rows;
+            rows.first = row(first, y);
+            rows.second = row(second, y);
+            if (y + tavrelle::kScanLineAhead < h) {
+                rows.firstAhead = row(first, y + tavrelle::kScanLineAhead);
+                rows.secondAhead = row(second, y + tavrelle::kScanLineAhead);
+            }
+            tavrelle::scanLineRow(rows, out.data() + static_cast<size_t>(y) * w, y, 0, w, w, split,
+                                  copy);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -367,6 +399,7 @@ void ruleSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_MemcpyFrame)->Apply(frameSizes);
 BENCHMARK(BM_TwoImageRows)->Apply(rowOrders);
+BENCHMARK(BM_ScanLineRows)->Apply(frameSizes);
 BENCHMARK(BM_ScanLineFrame)->Apply(frameSizes);
 BENCHMARK(BM_ScanLineFrameInStripes)->Apply(stripeSizes);
 BENCHMARK(BM_CrossFadeFrame)->Apply(frameSizes);
