@@ -182,14 +182,15 @@ void BM_TwoImageRows(benchmark::State& state) {
 }
 
 /// The rows of a "scanline" frame at the mid phase of BM_ScanLineFrame
-/// (tick 400 of 1000, phase 102) put together by the frame's own row
-/// function straight from two images, without the engine's row requests:
-/// what the frame costs without the handler and the host.
+/// (tick 400 of 1000) put together by the frame's own row function
+/// straight from two images, without the engine's row requests: what the
+/// frame costs without the handler and the host.
 void BM_ScanLineRows(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const Picture first = noise(w, h, 1), second = noise(w, h, 2);
     std::vector<uint32_t> out(first.pixels.size());
-    const int split = static_cast<int>(static_cast<int64_t>(w) * 102 / 255);
+    const int phase = 400 * 255 / 1000;
+    const int split = static_cast<int>(static_cast<int64_t>(w) * phase / 255);
     const tavrelle::CopyRowFunction copy = tavrelle::copyRowFor(chosen().features());
     const auto row = [w](const Picture& picture, int y) {
         return picture.pixels.data() + static_cast<size_t>(y) * w;
