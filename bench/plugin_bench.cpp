@@ -73,20 +73,31 @@ void BM_MemcpyFrame(benchmark::State& state) {
     setBytes(state, w, h);
 }
 
-void BM_CrossFadeFrame(benchmark::State& state) {
+const uint32_t* rowOf(const Picture& picture, int y) {
+    return picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+}
+
+/// Frames of range(0) x range(1) pixels written a row at a time by
+/// `writeRow(first, second, y, out)` from two noise images, `out` being the
+/// frame's row y.
+template <typename WriteRow> void framesByRows(benchmark::State& state, WriteRow writeRow) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const Picture a = noise(w, h, 1), b = noise(w, h, 2);
-    std::vector<uint32_t> out(a.pixels.size());
-    const tavrelle::CrossFadeRowFunction fade = tavrelle::crossFadeRowFor(chosen().features());
+    const Picture first = noise(w, h, 1), second = noise(w, h, 2);
+    Picture out(w, h);
     for (auto _ : state) {
-        for (int y = 0; y < h; ++y) {
-            const size_t offset = static_cast<size_t>(y) * w;
-            fade(a.pixels.data() + offset, b.pixels.data() + offset, out.data() + offset, w, 100);
-        }
-        benchmark::DoNotOptimize(out.data());
+        for (int y = 0; y < h; ++y)
+            writeRow(first, second, y, &out.at(0, y));
+        benchmark::DoNotOptimize(out.pixels.data());
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
+}
+
+void BM_CrossFadeFrame(benchmark::State& state) {
+    const tavrelle::CrossFadeRowFunction fade = tavrelle::crossFadeRowFor(chosen().features());
+    framesByRows(state, [fade](const Picture& a, const Picture& b, int y, uint32_t* out) {
+        fade(rowOf(a, y), rowOf(b, y), out, a.width, 100);
+    });
 }
 
 /// A transition with its options and, for "3duniversal", a rule image.
@@ -158,27 +169,17 @@ const TransitionSetting kUniversal{"3duniversal", {}, true};
 /// each order. A "scanline" frame reads a stretch of every row of each
 /// image, so each image is read a stretch at a time with gaps between.
 void BM_TwoImageRows(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int order = static_cast<int>(state.range(2));
-    const Picture first = noise(w, h, 1), second = noise(w, h, 2);
-    std::vector<uint32_t> out(first.pixels.size());
-    const auto fromSecond = [&](int y) {
-        return order == 1 ? y >= h / 2 : order == 2 && y % 2 == 1;
-    };
     const tavrelle::CopyRowFunction copy = tavrelle::copyRowFor(chosen().features());
-    for (auto _ : state) {
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* source = (fromSecond(y) ? second : first).pixels.data();
-            const size_t offset = static_cast<size_t>(y) * w;
+    framesByRows(
+        state, [order, copy](const Picture& first, const Picture& second, int y, uint32_t* out) {
+            const int h = first.height;
+            const bool fromSecond = order == 1 ? y >= h / 2 : order == 2 && y % 2 == 1;
+            const Picture& source = fromSecond ? second : first;
             // The next row this order copies from the same image.
             const int next = order == 1 && y + 1 == h / 2 ? h : y + (order == 2 ? 2 : 1);
-            copy(source + offset, out.data() + offset, w,
-                 next < h ? source + static_cast<size_t>(next) * w : nullptr);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setBytes(state, w, h);
+            copy(rowOf(source, y), out, first.width, next < h ? rowOf(source, next) : nullptr);
+        });
 }
 
 /// The rows of a "scanline" frame at the mid phase of BM_ScanLineFrame
@@ -186,31 +187,21 @@ void BM_TwoImageRows(benchmark::State& state) {
 /// straight from two images, without the engine's row requests: what the
 /// frame costs without the handler and the host.
 void BM_ScanLineRows(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const Picture first = noise(w, h, 1), second = noise(w, h, 2);
-    std::vector<uint32_t> out(first.pixels.size());
+    const int w = static_cast<int>(state.range(0));
     const int phase = 400 * 255 / 1000;
     const int split = static_cast<int>(static_cast<int64_t>(w) * phase / 255);
     const tavrelle::CopyRowFunction copy = tavrelle::copyRowFor(chosen().features());
-    const auto row = [w](const Picture& picture, int y) {
-        return picture.pixels.data() + static_cast<size_t>(y) * w;
-    };
-    for (auto _ : state) {
-        for (int y = 0; y < h; ++y) {
+    framesByRows(
+        state, [w, split, copy](const Picture& first, const Picture& second, int y, uint32_t* out) {
             tavrelle::ScanLineRows rows;
-            rows.first = row(first, y);
-            rows.second = row(second, y);
-            if (y + tavrelle::kScanLineAhead < h) {
-                rows.firstAhead = row(first, y + tavrelle::kScanLineAhead);
-                rows.secondAhead = row(second, y + tavrelle::kScanLineAhead);
+            rows.first = rowOf(first, y);
+            rows.second = rowOf(second, y);
+            if (y + tavrelle::kScanLineAhead < first.height) {
+                rows.firstAhead = rowOf(first, y + tavrelle::kScanLineAhead);
+                rows.secondAhead = rowOf(second, y + tavrelle::kScanLineAhead);
             }
-            tavrelle::scanLineRow(rows, out.data() + static_cast<size_t>(y) * w, y, 0, w, w, split,
-                                  copy);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    setBytes(state, w, h);
+            tavrelle::scanLineRow(rows, out, y, 0, w, w, split, copy);
+        });
 }
 
 /// A "scanline" frame at a mid phase.
@@ -267,9 +258,7 @@ void BM_RuleRebuildTransitionFrameInStripes(benchmark::State& state) {
 class PictureRows final : public tavrelle::RowSource {
 public:
     explicit PictureRows(const Picture& picture) : picture_(picture) {}
-    const uint32_t* row(int y) override {
-        return picture_.pixels.data() + static_cast<size_t>(y) * picture_.width;
-    }
+    const uint32_t* row(int y) override { return rowOf(picture_, y); }
 
 private:
     const Picture& picture_;
